@@ -1,0 +1,9 @@
+#include "browser/file_picker.h"
+
+#include "core/program.h"
+
+namespace raydeck {
+
+void runFilePicker(Program& program, int kind) {}
+
+}  // namespace raydeck

@@ -1,0 +1,7 @@
+// The trace quality dialog: ten buttons for POV-Ray's quality digit.
+#pragma once
+
+namespace raydeck {
+struct Program;
+void editTraceQuality(Program& program);
+}  // namespace raydeck

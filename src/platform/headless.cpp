@@ -1,0 +1,129 @@
+#include "platform/headless.h"
+
+#include <fstream>
+#include <ostream>
+
+#include "platform/png_image.h"
+
+namespace raydeck {
+
+HeadlessPlatform::HeadlessPlatform(std::filesystem::path folder, std::ostream& out)
+    : files_(std::move(folder)), out_(out) {
+  onShot = [this](const TimelineShot& shot, const ScreenImage& screen) {
+    std::filesystem::path file(shot.file);
+    if (file.is_relative()) file = files_.folder() / file;
+    writeShotFile(file, screen);
+  };
+}
+
+void HeadlessPlatform::pushPoll(std::uint16_t buttons, int x, int y, int count) {
+  for (int i = 0; i < count; ++i)
+    push(TimelinePoll{buttons, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+}
+
+void HeadlessPlatform::pushKeys(std::string_view text) {
+  for (unsigned char c : text) push(TimelineKey{static_cast<std::int16_t>(c)});
+}
+
+void HeadlessPlatform::pointerReset() {
+  pointerX_ = 320;
+  pointerY_ = 240;
+}
+
+void HeadlessPlatform::pointerMoveTo(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+void HeadlessPlatform::takeShot(const TimelineShot& shot) {
+  if (screen_ && onShot) onShot(shot, *screen_);
+}
+
+MouseReading HeadlessPlatform::readMouse() {
+  // Keys met on the way wait in the keyboard buffer; shots run now, the screen being complete.
+  for (;;) {
+    if (timeline_.empty()) throw TimelineEnded{};
+    TimelineEvent event = std::move(timeline_.front());
+    timeline_.pop_front();
+    if (auto* key = std::get_if<TimelineKey>(&event)) {
+      keyboard_.push_back(key->code);
+    } else if (auto* shot = std::get_if<TimelineShot>(&event)) {
+      takeShot(*shot);
+    } else {
+      const auto& poll = std::get<TimelinePoll>(event);
+      buttons_ = poll.buttons;
+      pointerX_ = poll.x;
+      pointerY_ = poll.y;
+      return MouseReading{poll.buttons, poll.x, poll.y};
+    }
+  }
+}
+
+std::int16_t HeadlessPlatform::readKey() {
+  if (!keyboard_.empty()) {
+    const std::int16_t code = keyboard_.front();
+    keyboard_.pop_front();
+    return code;
+  }
+  // Nobody looks at the mouse while the text field waits: poll states only move the pointer.
+  for (;;) {
+    if (timeline_.empty()) throw TimelineEnded{};
+    TimelineEvent event = std::move(timeline_.front());
+    timeline_.pop_front();
+    if (auto* key = std::get_if<TimelineKey>(&event)) return key->code;
+    if (auto* shot = std::get_if<TimelineShot>(&event)) {
+      takeShot(*shot);
+    } else {
+      const auto& poll = std::get<TimelinePoll>(event);
+      buttons_ = poll.buttons;
+      pointerX_ = poll.x;
+      pointerY_ = poll.y;
+    }
+  }
+}
+
+void HeadlessPlatform::runCommandShell() { out_ << "shell\n" << std::flush; }
+
+std::vector<std::uint8_t> HeadlessPlatform::readFile(std::string_view name, FileOpen how, std::uint64_t offset,
+                                                     std::size_t length) {
+  return files_.readFile(name, how, offset, length);
+}
+
+void HeadlessPlatform::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+  files_.replaceFile(name, bytes);
+}
+
+void HeadlessPlatform::searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) {
+  files_.searchFirst(pattern, buffer, status);
+}
+
+void HeadlessPlatform::searchNext(SearchBuffer& buffer, std::int16_t& status) { files_.searchNext(buffer, status); }
+
+std::string textScreenLines(const ScreenImage& screen) {
+  std::string out;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string line;
+    for (int col = 0; col < kTextColumns; ++col) line += screen.text[static_cast<std::size_t>(row) * kTextColumns + col].character;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+void writeShotFile(const std::filesystem::path& file, const ScreenImage& screen) {
+  if (!screen.graphicsMode) {
+    std::ofstream text(file, std::ios::binary);
+    text << textScreenLines(screen);
+    if (!text) throw FileError(file.string(), "cannot write the shot");
+    return;
+  }
+  IndexedImage image;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.pixels.assign(screen.pixels.begin(), screen.pixels.end());
+  for (const Rgb6& reg : screen.registers)
+    image.palette.push_back({dacTo8Bit(reg.red), dacTo8Bit(reg.green), dacTo8Bit(reg.blue)});
+  writeIndexedPng(file, image);
+}
+
+}  // namespace raydeck

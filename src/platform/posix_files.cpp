@@ -1,0 +1,128 @@
+#include "platform/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace raydeck {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+[[noreturn]] void fail(std::string_view name, int error) { throw FileError(std::string(name), std::strerror(error)); }
+
+// Closes a descriptor on every way out.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, std::string_view name) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(name, errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+PosixFileWorld::PosixFileWorld(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::filesystem::path PosixFileWorld::hostPathOf(std::string_view name) const {
+  const std::string wanted = lowerCase(name);
+  std::string best;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+    const std::string host = entry.path().filename().string();
+    if (host == name) return entry.path();
+    if (lowerCase(host) == wanted && (best.empty() || host < best)) best = host;
+  }
+  return folder_ / (best.empty() ? wanted : best);
+}
+
+std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOpen how, std::uint64_t offset,
+                                                   std::size_t length) {
+  const std::filesystem::path path = hostPathOf(name);
+  Descriptor file;
+  const int flags = how == FileOpen::CreateIfMissing ? O_RDWR | O_CREAT : O_RDONLY;
+  file.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (file.fd < 0 && how == FileOpen::CreateIfMissing && errno == EACCES) {
+    // An existing file that may be read but not written is still readable.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (file.fd < 0) {
+    if (errno == ENOENT) throw FileError(std::string(name), "File not found");
+    fail(name, errno);
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  std::uint64_t at = offset;
+  while (bytes.size() < length) {
+    const std::size_t want = std::min<std::size_t>(sizeof chunk, length - bytes.size());
+    const ssize_t n = ::pread(file.fd, chunk, want, static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(name, errno);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    at += static_cast<std::uint64_t>(n);
+  }
+  return bytes;
+}
+
+void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+  // The new content goes into a hidden file beside the old one and is renamed over it once it
+  // is complete and on disk, so a failure or a crash never leaves a mix of old and new.
+  const std::filesystem::path path = hostPathOf(name);
+  const std::filesystem::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".new-" + std::to_string(::getpid()));
+  Descriptor file;
+  file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file.fd < 0) fail(name, errno);
+  try {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(file.fd, old.st_mode & 07777);
+    writeAll(file.fd, bytes, name);
+    if (::fsync(file.fd) != 0) fail(name, errno);
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) fail(name, errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) fail(name, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  Descriptor dir;
+  dir.fd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+void PosixFileWorld::searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) {
+  buffer.assign(kSearchBufferSize, ' ');
+  status = 1;
+}
+
+void PosixFileWorld::searchNext(SearchBuffer& buffer, std::int16_t& status) {
+  status = buffer.size() == kSearchBufferSize ? 1 : 2;
+}
+
+}  // namespace raydeck
