@@ -11,6 +11,7 @@
 #include "dialogs/path_names.h"
 #include "dialogs/trace_quality.h"
 #include "dialogs/video_mode.h"
+#include "mainscreen/custom_size.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/status.h"
 
@@ -122,6 +123,12 @@ Next act(Program& program, int entry) {
     case 18: runDosShell(program); return Next::DisplaySetUp;
     case 19: writeRenderScript(program); return endWith(program);
     case 20: writeQuitScript(program); return endWith(program);
+    case 0:  // after the table: the custom size boxes of the CUSTOM row
+      if (hitTest(program, kCustomWidthBox)) editCustomWidth(program);
+      else if (hitTest(program, kCustomHeightBox)) editCustomHeight(program);
+      else break;
+      waitForLeftRelease(program);
+      break;
     default: break;
   }
   return Next::Poll;
