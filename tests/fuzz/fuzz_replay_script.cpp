@@ -1,0 +1,48 @@
+// Replay scripts: any text either parses or names a bad line; a parsed script drives the
+// whole program on the headless display to its end without a crash.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "replay.h"
+
+namespace fs = std::filesystem;
+using namespace raydeck;
+
+namespace {
+
+const fs::path& folder() {
+  static const fs::path path = [] {
+    std::string templ = (fs::temp_directory_path() / "raydeck-fuzz-replay-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) std::abort();
+    fs::copy_file(fs::path(RAYDECK_DATA_DIR) / "RAYDECK.fnt", fs::path(templ) / "RAYDECK.fnt");
+    return fs::path(templ);
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view script(reinterpret_cast<const char*>(data), size);
+  std::vector<TimelineEvent> events;
+  try {
+    events = parseReplayScript(script);
+  } catch (const ScriptError& error) {
+    if (error.line() < 1) std::abort();
+    return 0;
+  }
+  if (events.size() > 20000) return 0;  // long holds add time, not new paths
+  std::ostringstream out, err;
+  HeadlessPlatform host(folder(), out);
+  host.onShot = nullptr;  // shots would write files named by the input
+  for (auto& event : events) host.push(std::move(event));
+  runReplay(host, out, err);
+  // Whatever the run wrote, the next one starts from a fresh folder state.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder(), ec))
+    if (entry.path().filename() != "RAYDECK.fnt") fs::remove_all(entry.path(), ec);
+  return 0;
+}
