@@ -1,0 +1,100 @@
+// RAYDECK in a window: the SDL2 display. The 640x480 index image is shown at an integer scale
+// (nearest neighbour, letterboxed, Alt+Enter or F11 for full screen), converted through the 16
+// colour registers when it is presented, so a register change recolours every pixel of its
+// index at once. The OS pointer is the overlay pointer; input is read from SDL's events, which
+// the platform keeps handling while the program waits, so no click is lost between two polls.
+// The text screen is the terminal RAYDECK was started from.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+#include "platform/screen_image.h"
+#include "platform/sdl/text_terminal.h"
+#include "platform/sdl/tick_clock.h"
+
+namespace raydeck {
+
+// SDL could not give RAYDECK a window.
+class DisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlPlatform : public Platform {
+ public:
+  // Files live in `folder`. Opens the window hidden; enterGraphicsMode shows it.
+  explicit SdlPlatform(std::filesystem::path folder = ".");
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // Platform
+  void attachScreen(const ScreenImage& screen) override { screen_ = &screen; }
+  void enterGraphicsMode() override;
+  void enterTextMode() override;
+  void setTextColour(int colour) override { terminal_.setColour(colour); }
+  void printLine(std::string_view text) override { terminal_.printLine(text); }
+  void pointerReset() override;
+  void setPointerVisible(bool visible) override;
+  void pointerMoveTo(int x, int y) override;
+  MouseReading readMouse() override;
+  std::int16_t readKey() override;
+  void waitTicks(int n) override;
+  void runCommandShell() override;
+  std::vector<std::uint8_t> readFile(std::string_view name, FileOpen how, std::uint64_t offset,
+                                     std::size_t length) override;
+  void replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  void searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) override;
+  void searchNext(SearchBuffer& buffer, std::int16_t& status) override;
+
+ private:
+  void createTexture();
+  // Shows the screen image if it changed, or the window needs repainting.
+  void present();
+  void uploadImage();
+  // Handles every queued event; true when there was one. Waits up to `timeoutMs` for the first
+  // when the queue is empty and the timeout is positive.
+  bool handleEvents(int timeoutMs);
+  void handleEvent(const SDL_Event& event);
+  void handleKeyPress(const SDL_KeyboardEvent& key);
+  void toggleFullScreen();
+  // Throws QuitRequested once the window has been closed.
+  void quitIfClosed();
+  MouseReading currentReading() const;
+
+  PosixFileWorld files_;
+  TextTerminal terminal_;
+  TickClock clock_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  const ScreenImage* screen_ = nullptr;
+
+  bool windowShown_ = false;
+  bool fullScreen_ = false;
+  bool repaint_ = true;            // the window lost its picture (exposed, resized, shown)
+  bool textureStale_ = true;       // the texture does not hold the image of uploadedGeneration_
+  std::uint64_t uploadedGeneration_ = 0;
+  bool closeRequested_ = false;
+
+  // A warp's target in window coordinates, used until SDL has seen the pointer move there.
+  bool warpPending_ = false;
+  int warpWindowX_ = 0, warpWindowY_ = 0;
+  // The button bits, from the press and release events.
+  std::uint16_t buttonsDown_ = 0;
+  std::uint16_t pressedSinceReading_ = 0;
+  MouseReading lastReading_{0xFFFF, -1, -1};
+
+  std::deque<std::int16_t> keyboard_;
+};
+
+}  // namespace raydeck
