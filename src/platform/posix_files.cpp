@@ -1,5 +1,7 @@
 #include "platform/posix_files.h"
 
+#include "platform/dos_world.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,18 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace raydeck {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 [[noreturn]] void fail(std::string_view name, int error) { throw FileError(std::string(name), std::strerror(error)); }
 
@@ -47,15 +43,9 @@ void writeAll(int fd, std::span<const std::uint8_t> bytes, std::string_view name
 PosixFileWorld::PosixFileWorld(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::filesystem::path PosixFileWorld::hostPathOf(std::string_view name) const {
-  const std::string wanted = lowerCase(name);
-  std::string best;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-    const std::string host = entry.path().filename().string();
-    if (host == name) return entry.path();
-    if (lowerCase(host) == wanted && (best.empty() || host < best)) best = host;
-  }
-  return folder_ / (best.empty() ? wanted : best);
+  std::optional<std::filesystem::path> path = dosworld::resolveDosPath(name, folder_, dosworld::PathUse::MayCreate);
+  if (!path || name.empty()) throw FileError(std::string(name), "Path not found");
+  return std::move(*path);
 }
 
 std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOpen how, std::uint64_t offset,
@@ -117,12 +107,9 @@ void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uin
 }
 
 void PosixFileWorld::searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) {
-  buffer.assign(kSearchBufferSize, ' ');
-  status = 1;
+  searches_.searchFirst(pattern, folder_, buffer, status);
 }
 
-void PosixFileWorld::searchNext(SearchBuffer& buffer, std::int16_t& status) {
-  status = buffer.size() == kSearchBufferSize ? 1 : 2;
-}
+void PosixFileWorld::searchNext(SearchBuffer& buffer, std::int16_t& status) { searches_.searchNext(buffer, status); }
 
 }  // namespace raydeck

@@ -1,5 +1,7 @@
 // RAYDECK's files on a POSIX host: the bare DOS names of the program's folder, found whatever
-// their letter case, with new files created in lower case, and replaced atomically.
+// their letter case or by their alias, with new files created in lower case, and replaced
+// atomically; and the DOS directory search over the host's folders. Names are mapped by
+// dos_world.h, the search is dos_search.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_search.h"
 #include "platform/platform.h"
 
 namespace raydeck {
@@ -16,12 +19,15 @@ namespace raydeck {
 class PosixFileWorld {
  public:
   // `folder` is the program's folder, where bare names live (the current folder by default).
+  // It is also DOS's current folder: relative DOS paths start there.
   explicit PosixFileWorld(std::filesystem::path folder = ".");
 
   const std::filesystem::path& folder() const { return folder_; }
 
-  // The host path a bare name stands for: an existing entry whatever its letter case (the
-  // exact spelling first, else the first match in byte order), else the name in lower case.
+  // The host path a DOS name stands for, relative to the program's folder: an existing entry
+  // found by its DOS name whatever its letter case, by its alias or by its exact host name (see
+  // dosworld::resolveDosPath), else a new name in lower case. Throws FileError "Path not
+  // found" when a folder on the way does not exist.
   std::filesystem::path hostPathOf(std::string_view name) const;
 
   std::vector<std::uint8_t> readFile(std::string_view name, FileOpen how, std::uint64_t offset, std::size_t length);
@@ -32,6 +38,7 @@ class PosixFileWorld {
 
  private:
   std::filesystem::path folder_;
+  dossearch::SearchTable searches_;
 };
 
 }  // namespace raydeck

@@ -1,0 +1,241 @@
+#include "platform/dos_world.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace raydeck::dosworld {
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '-'; }
+bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+// A component that no DOS name can equal as written: it holds a lower-case letter or a byte
+// that DOS names never hold.
+bool cannotBeDosName(std::string_view component) {
+  return std::any_of(component.begin(), component.end(), [](char c) {
+    return isLowerLetter(c) || !(isNameCharacter(c) || c == '~' || c == '.');
+  });
+}
+
+// The letters, digits, "_" and "-" of `text`, upper-cased; everything else is dropped.
+std::string nameCharactersOf(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (isNameCharacter(c)) kept.push_back(c);
+  return upperCase(kept);
+}
+
+// What an entry is on the host, following symbolic links; `fd` is the open folder.
+enum class Kind { File, Folder, Other };
+
+Kind kindOf(int fd, const char* name, unsigned char type) {
+  if (type == DT_REG) return Kind::File;
+  if (type == DT_DIR) return Kind::Folder;
+  if (type != DT_LNK && type != DT_UNKNOWN) return Kind::Other;
+  struct stat info {};
+  if (::fstatat(fd, name, &info, 0) != 0) return Kind::Other;
+  if (S_ISREG(info.st_mode)) return Kind::File;
+  if (S_ISDIR(info.st_mode)) return Kind::Folder;
+  return Kind::Other;
+}
+
+struct FolderHandle {
+  DIR* dir = nullptr;
+  ~FolderHandle() {
+    if (dir) ::closedir(dir);
+  }
+};
+
+// Hands out aliases: the lowest free number for a stem and extension. The counters are kept
+// per stem prefix actually written before "~", so a number is never tried twice for one
+// prefix and the whole folder costs linear time.
+class AliasMaker {
+ public:
+  explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+
+  std::optional<std::string> aliasFor(std::string_view hostName) {
+    const std::size_t dot = hostName.rfind('.');
+    std::string stem = nameCharactersOf(dot == std::string_view::npos ? hostName : hostName.substr(0, dot));
+    std::string extension =
+        dot == std::string_view::npos ? std::string() : nameCharactersOf(hostName.substr(dot + 1)).substr(0, 3);
+    if (stem.empty()) stem.push_back('_');
+    if (stem.size() > 6) stem.resize(6);
+    std::string tail;
+    if (!extension.empty()) tail.append(".").append(extension);
+
+    std::uint32_t number = 1;
+    for (;;) {
+      const std::string digits = std::to_string(number);
+      if (digits.size() > 7) return std::nullopt;  // ten million aliases of one prefix
+      const std::size_t prefixLength = std::min(stem.size(), 7 - digits.size());
+      const std::string key = stem.substr(0, prefixLength) + tail;
+      std::uint32_t& next = nextNumber_[key];
+      if (next > number) {
+        number = next;  // the prefix may change with the number of digits: look again
+        continue;
+      }
+      next = number + 1;
+      std::string candidate = stem.substr(0, prefixLength) + "~" + digits + tail;
+      if (taken_.insert(candidate).second) return candidate;
+      ++number;
+    }
+  }
+
+ private:
+  std::unordered_set<std::string>& taken_;
+  std::unordered_map<std::string, std::uint32_t> nextNumber_;
+};
+
+// The host name in `entries` that a DOS path component stands for (see the header for the
+// order of the rules); nullptr when there is none.
+const DosEntry* lookUp(const std::vector<DosEntry>& entries, std::string_view component) {
+  for (const DosEntry& entry : entries)
+    if (entry.dosName == component) return &entry;
+  for (const DosEntry& entry : entries)
+    if (entry.hostName == component) return &entry;
+  const std::string upper = upperCase(component);
+  for (const DosEntry& entry : entries)
+    if (entry.dosName == upper) return &entry;
+  for (const DosEntry& entry : entries)  // in byte order: the first match wins
+    if (upperCase(entry.hostName) == upper) return &entry;
+  return nullptr;
+}
+
+bool existsOnHost(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isFileOrFolder(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+}
+
+bool isFolder(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The host name of one component within `folder`, or nullopt when it names nothing there.
+std::optional<std::string> findInFolder(const std::filesystem::path& folder, std::string_view component) {
+  const std::string name(component);
+  // Quick answers that need no listing. A component that no DOS name can equal is found by its
+  // exact host name first. An upper-case valid 8.3 name that exists as written is its own DOS
+  // name, since of names that differ only in case the most upper-case one sorts first.
+  if (cannotBeDosName(component)) {
+    if (existsOnHost(folder / name)) return name;
+  } else if (isPlainDosName(component) && upperCase(component) == component &&
+             isFileOrFolder(folder / name)) {
+    return name;
+  }
+  const std::vector<DosEntry> entries = listFolder(folder);
+  if (const DosEntry* entry = lookUp(entries, component)) return entry->hostName;
+  // Entries DOS does not show are still found by their exact host name.
+  if (existsOnHost(folder / name)) return name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (isLowerLetter(c)) c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+bool isPlainDosName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+  return std::all_of(base.begin(), base.end(), isNameCharacter) &&
+         std::all_of(extension.begin(), extension.end(), isNameCharacter);
+}
+
+std::vector<DosEntry> listFolder(const std::filesystem::path& hostFolder) {
+  std::vector<DosEntry> entries;
+  FolderHandle folder;
+  folder.dir = ::opendir(hostFolder.c_str());
+  if (!folder.dir) return entries;
+  const int fd = ::dirfd(folder.dir);
+  while (const dirent* found = ::readdir(folder.dir)) {
+    if (found->d_name[0] == '.') continue;
+    const Kind kind = kindOf(fd, found->d_name, found->d_type);
+    if (kind == Kind::Other) continue;
+    entries.push_back(DosEntry{found->d_name, {}, kind == Kind::Folder});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DosEntry& a, const DosEntry& b) { return a.hostName < b.hostName; });
+
+  std::unordered_set<std::string> taken;
+  taken.reserve(entries.size() * 2);
+  std::vector<DosEntry*> needAlias;
+  for (DosEntry& entry : entries) {
+    if (isPlainDosName(entry.hostName) && taken.insert(upperCase(entry.hostName)).second)
+      entry.dosName = upperCase(entry.hostName);
+    else
+      needAlias.push_back(&entry);
+  }
+  AliasMaker aliases(taken);
+  for (DosEntry* entry : needAlias)
+    if (std::optional<std::string> alias = aliases.aliasFor(entry->hostName)) entry->dosName = std::move(*alias);
+  // An entry that found no alias (ten million of one prefix) stays invisible.
+  std::erase_if(entries, [](const DosEntry& entry) { return entry.dosName.empty(); });
+  return entries;
+}
+
+std::optional<std::string> dosNameOf(const std::filesystem::path& hostFolder, std::string_view hostName) {
+  for (DosEntry& entry : listFolder(hostFolder))
+    if (entry.hostName == hostName) return std::move(entry.dosName);
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> resolveDosPath(std::string_view dosPath,
+                                                    const std::filesystem::path& currentFolder, PathUse use) {
+  if (dosPath.find('\0') != std::string_view::npos) return std::nullopt;
+  if (dosPath.size() >= 2 && isLetter(dosPath[0]) && dosPath[1] == ':') dosPath.remove_prefix(2);
+  const bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
+  std::filesystem::path host = absolute ? std::filesystem::path("/") : currentFolder;
+
+  std::vector<std::string_view> components;
+  for (std::size_t start = 0; start <= dosPath.size();) {
+    const std::size_t end = std::min(dosPath.find_first_of("\\/", start), dosPath.size());
+    if (end > start) components.push_back(dosPath.substr(start, end - start));
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string_view component = components[i];
+    if (component == "." || component == "..") {
+      host /= std::string(component);
+      continue;
+    }
+    if (std::optional<std::string> found = findInFolder(host, component)) {
+      host /= *found;
+    } else if (use == PathUse::MayCreate && i + 1 == components.size() && isFolder(host)) {
+      host /= lowerCase(component);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return host;
+}
+
+}  // namespace raydeck::dosworld

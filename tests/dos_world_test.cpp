@@ -1,0 +1,219 @@
+// The DOS names of host folders and the mapping of DOS paths back onto the host, on a small
+// folder holding the awkward names real folders have: case twins, long names, blanks,
+// shell characters, quotes, a fifo, a hidden file, a dangling link.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/dos_world.h"
+#include "platform/posix_files.h"
+#include "support/workspace.h"
+
+namespace raydeck {
+namespace {
+
+namespace fs = std::filesystem;
+using dosworld::PathUse;
+using dosworld::resolveDosPath;
+
+// Every visible entry of the fixture and the DOS name it must get.
+const std::map<std::string, std::string> kExpectedNames = {
+    {"$(rm -r x).pov", "RM-RX~1.POV"},   {"OLD.POV", "OLD.POV"},
+    {"README.TXT", "README.TXT"},        {"Readme.txt", "README~1.TXT"},
+    {"Scene2.POV", "SCENE2.POV"},        {"a.b.c.pov", "ABC~1.POV"},
+    {"a;b.pov", "AB~1.POV"},             {"a_b-c.inc", "A_B-C.INC"},
+    {"benchmark.pov", "BENCHM~1.POV"},   {"benchmark_two.pov", "BENCHM~2.POV"},
+    {"benchmarking.pov", "BENCHM~3.POV"}, {"caf\xc3\xa9.pov", "CAF~1.POV"},
+    {"it's \"q\".pov", "ITSQ~1.POV"},    {"link.pov", "LINK.POV"},
+    {"my scene.pov", "MYSCEN~1.POV"},    {"noext", "NOEXT"},
+    {"readme.txt", "README~2.TXT"},      {"scene.pov", "SCENE.POV"},
+    {"trailing.", "TRAILI~1"},           {"~tilde.pov", "TILDE~1.POV"},
+    {"\xc3\xa9t\xc3\xa9", "T~1"},        {"\xc3\xa9.doc", "_~1.DOC"},
+};
+
+// Builds the fixture in `folder`, its entries made in the given order.
+void makeFixture(const fs::path& folder, bool reverse = false) {
+  std::vector<std::string> names;
+  for (const auto& [host, dos] : kExpectedNames) names.push_back(host);
+  if (reverse) std::reverse(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name == "OLD.POV") {
+      fs::create_directory(folder / name);
+    } else if (name == "link.pov") {
+      continue;  // made last, pointing at scene.pov
+    } else {
+      std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+      ASSERT_NE(file, nullptr) << name;
+      std::fputs(name.c_str(), file);
+      std::fclose(file);
+    }
+  }
+  fs::create_symlink("scene.pov", folder / "link.pov");
+  fs::create_symlink("nowhere.pov", folder / "dead.pov");
+  ASSERT_EQ(::mkfifo((folder / "pipe.pov").c_str(), 0644), 0);
+  std::FILE* hidden = std::fopen((folder / ".hidden.pov").c_str(), "wb");
+  ASSERT_NE(hidden, nullptr);
+  std::fclose(hidden);
+}
+
+std::map<std::string, std::string> namesOf(const fs::path& folder) {
+  std::map<std::string, std::string> names;
+  for (const auto& entry : dosworld::listFolder(folder)) names[entry.hostName] = entry.dosName;
+  return names;
+}
+
+TEST(DosNames, EveryVisibleEntryGetsItsPlainNameOrAnAlias) {
+  testing::Workspace ws(false);
+  makeFixture(ws.path());
+  EXPECT_EQ(namesOf(ws.path()), kExpectedNames);  // no fifo, hidden file or dangling link
+
+  const auto entries = dosworld::listFolder(ws.path());
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+                             [](const auto& a, const auto& b) { return a.hostName < b.hostName; }));
+  for (const auto& entry : entries) EXPECT_EQ(entry.isDirectory, entry.hostName == "OLD.POV") << entry.hostName;
+  EXPECT_EQ(dosworld::dosNameOf(ws.path(), "benchmark.pov"), "BENCHM~1.POV");
+  EXPECT_EQ(dosworld::dosNameOf(ws.path(), "pipe.pov"), std::nullopt);
+  EXPECT_TRUE(dosworld::listFolder(ws / "missing").empty());
+  EXPECT_TRUE(dosworld::listFolder(ws / "scene.pov").empty());
+}
+
+TEST(DosNames, AreSafeUniqueAndTheSameWhateverOrderTheFolderWasMadeIn) {
+  testing::Workspace forward(false), backward(false);
+  makeFixture(forward.path());
+  makeFixture(backward.path(), true);
+  EXPECT_EQ(namesOf(forward.path()), namesOf(backward.path()));
+
+  std::set<std::string> seen;
+  for (const auto& [host, dos] : namesOf(forward.path())) {
+    EXPECT_TRUE(seen.insert(dos).second) << dos << " twice";
+    EXPECT_LE(dos.size(), 12u) << dos;
+    EXPECT_LE(std::count(dos.begin(), dos.end(), '.'), 1) << dos;
+    for (char c : dos)
+      EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '~' || c == '.')
+          << dos;
+  }
+}
+
+TEST(DosNames, NumbersPastNineShortenTheStemAndShareItsCounter) {
+  testing::Workspace ws(false);
+  ws.write("bench;.pov", "");  // stem BENCH: sorts before every benchmarkNN
+  for (int i = 1; i <= 12; ++i) ws.write("benchmark" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pov", "");
+  ws.write("BENCH~10.POV", "");  // holds "~", so never plain: it cannot take an alias's name
+  const auto names = namesOf(ws.path());
+  EXPECT_EQ(names.at("bench;.pov"), "BENCH~1.POV");
+  EXPECT_EQ(names.at("benchmark01.pov"), "BENCHM~1.POV");
+  EXPECT_EQ(names.at("benchmark09.pov"), "BENCHM~9.POV");
+  EXPECT_EQ(names.at("BENCH~10.POV"), "BENCH1~1.POV");
+  EXPECT_EQ(names.at("benchmark10.pov"), "BENCH~10.POV");
+  EXPECT_EQ(names.at("benchmark12.pov"), "BENCH~12.POV");
+  std::set<std::string> unique;
+  for (const auto& [host, dos] : names) unique.insert(dos);
+  EXPECT_EQ(unique.size(), names.size());
+  // A reported name wins over a host name spelt the same.
+  EXPECT_EQ(resolveDosPath("BENCH~10.POV", ws.path(), PathUse::Existing), ws / "benchmark10.pov");
+  EXPECT_EQ(resolveDosPath("BENCH1~1.POV", ws.path(), PathUse::Existing), ws / "BENCH~10.POV");
+}
+
+TEST(DosNames, PlainNamesAreValidEightDotThreeNamesOfSafeCharacters) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {{"A", true},         {"ABCDEFGH.XYZ", true}, {"a_b-c.d", true}, {"-RF.POV", true},
+               {"ABCDEFGHI", false}, {"A.XYZW", false},      {"A.", false},     {".A", false},
+               {"A.B.C", false},     {"A B.C", false},      {"A~1.POV", false}, {"A$.POV", false},
+               {"", false},          {"caf\xc3\xa9", false}};
+  for (const Case& c : cases) EXPECT_EQ(dosworld::isPlainDosName(c.name), c.plain) << c.name;
+}
+
+TEST(DosPaths, EveryReportedNameLeadsBackToItsOwnEntryInAnyLetterCase) {
+  testing::Workspace ws(false);
+  makeFixture(ws.path());
+  for (const auto& [host, dos] : namesOf(ws.path())) {
+    EXPECT_EQ(resolveDosPath(dos, ws.path(), PathUse::Existing), ws / host) << dos;
+    // Another letter case finds it too, unless that spelling is itself another host name.
+    const std::string lower = dosworld::lowerCase(dos);
+    EXPECT_EQ(resolveDosPath(lower, ws.path(), PathUse::Existing), ws / (kExpectedNames.contains(lower) ? lower : host))
+        << dos;
+    EXPECT_EQ(resolveDosPath(dos, ws.path(), PathUse::MayCreate), ws / host) << dos;
+  }
+}
+
+TEST(DosPaths, MapOntoTheHost) {
+  testing::Workspace ws(false);
+  makeFixture(ws.path());
+  ws.write("OLD.POV/Inner.Pov", "");
+  // The workspace's own path written the DOS way: upper case, "\" and a drive.
+  std::string dosFolder = dosworld::upperCase(ws.path().string());
+  std::replace(dosFolder.begin(), dosFolder.end(), '/', '\\');
+
+  struct Case {
+    std::string path;
+    PathUse use;
+    std::optional<fs::path> host;
+  } cases[] = {
+      {"OLD.POV", PathUse::Existing, ws / "OLD.POV"},
+      {"old.pov\\inner.pov", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
+      {"OLD.POV/INNER.POV", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
+      {"C:" + dosFolder + "\\OLD.POV\\INNER.POV", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
+      {dosFolder + "\\\\BENCHM~2.POV", PathUse::Existing, ws / "benchmark_two.pov"},
+      {"C:SCENE.POV", PathUse::Existing, ws / "scene.pov"},  // a drive alone: the current folder
+      {"BENCHMARK.POV", PathUse::Existing, ws / "benchmark.pov"},  // a long name typed in upper case
+      {"MY SCENE.POV", PathUse::Existing, ws / "my scene.pov"},
+      {"readme.txt", PathUse::Existing, ws / "readme.txt"},  // written as on the host
+      {"Readme.txt", PathUse::Existing, ws / "Readme.txt"},
+      {"README.TXT", PathUse::Existing, ws / "README.TXT"},
+      {"README~2.TXT", PathUse::Existing, ws / "readme.txt"},
+      {".hidden.pov", PathUse::Existing, ws / ".hidden.pov"},  // not shown, still found as written
+      {"pipe.pov", PathUse::Existing, ws / "pipe.pov"},
+      {"PIPE.POV", PathUse::Existing, std::nullopt},  // DOS does not see the fifo
+      {"OLD.POV\\..\\SCENE.POV", PathUse::Existing, ws / "OLD.POV/../scene.pov"},
+      {".\\SCENE.POV", PathUse::Existing, ws / "./scene.pov"},
+      {"", PathUse::Existing, ws.path()},
+      {"\\", PathUse::Existing, fs::path("/")},
+      {"C:\\", PathUse::Existing, fs::path("/")},
+      {"NEW.TXT", PathUse::Existing, std::nullopt},
+      {"NEW.TXT", PathUse::MayCreate, ws / "new.txt"},
+      {"Old.Pov\\New File.TXT", PathUse::MayCreate, ws / "OLD.POV/new file.txt"},
+      {"MISSING\\NEW.TXT", PathUse::MayCreate, std::nullopt},
+      {"SCENE.POV\\X", PathUse::MayCreate, std::nullopt},  // a file is no folder
+      {std::string("SCENE.POV\0X", 11), PathUse::MayCreate, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolveDosPath(c.path, ws.path(), c.use), c.host) << c.path;
+}
+
+TEST(DosPaths, ABareNameFindsTheProgramsFilesAndCreatesNewOnesInLowerCase) {
+  testing::Workspace ws(false);
+  ws.write("RAYDECK.CFG", "upper");
+  ws.write("benchmark.pov", "long");
+  ws.write("readme", "plain");
+  PosixFileWorld files(ws.path());
+
+  EXPECT_EQ(testing::stringOf(files.readFile("raydeck.cfg", FileOpen::MustExist, 0, 100)), "upper");
+  EXPECT_EQ(testing::stringOf(files.readFile("BENCHM~1.POV", FileOpen::MustExist, 0, 100)), "long");
+  EXPECT_EQ(testing::stringOf(files.readFile("README", FileOpen::MustExist, 0, 100)), "plain");
+
+  const std::vector<std::uint8_t> bytes = testing::bytesOf("new");
+  files.replaceFile("BENCHM~1.POV", bytes);  // the alias replaces the file it stands for
+  EXPECT_EQ(ws.read("benchmark.pov"), "new");
+  files.replaceFile("CTRL.BAT", bytes);
+  EXPECT_EQ(ws.read("ctrl.bat"), "new");
+  EXPECT_FALSE(ws.exists("CTRL.BAT"));
+  files.readFile("NEW.CFG", FileOpen::CreateIfMissing, 0, 1);
+  EXPECT_TRUE(ws.exists("new.cfg"));
+
+  EXPECT_THROW(files.readFile("NONE.CFG", FileOpen::MustExist, 0, 1), FileError);
+  try {
+    files.replaceFile("NOWHERE\\CTRL.BAT", bytes);
+    ADD_FAILURE() << "a missing folder was accepted";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.reason(), "Path not found");
+  }
+  EXPECT_FALSE(ws.exists("nowhere\\ctrl.bat"));
+}
+
+}  // namespace
+}  // namespace raydeck
