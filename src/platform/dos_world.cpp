@@ -26,6 +26,11 @@ bool cannotBeDosName(std::string_view component) {
   });
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) { return isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
 // The letters, digits, "_" and "-" of `text`, upper-cased; everything else is dropped.
 std::string nameCharactersOf(std::string_view text) {
   std::string kept;
@@ -106,7 +111,7 @@ const DosEntry* lookUp(const std::vector<DosEntry>& entries, std::string_view co
   for (const DosEntry& entry : entries)
     if (entry.dosName == upper) return &entry;
   for (const DosEntry& entry : entries)  // in byte order: the first match wins
-    if (upperCase(entry.hostName) == upper) return &entry;
+    if (sameIgnoringCase(entry.hostName, upper)) return &entry;
   return nullptr;
 }
 
@@ -125,20 +130,36 @@ bool isFolder(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The first entry in byte order that DOS shows and whose upper-case name is `upper`.
+std::optional<std::string> firstCaseTwin(const std::filesystem::path& hostFolder, const std::string& upper) {
+  FolderHandle folder;
+  folder.dir = ::opendir(hostFolder.c_str());
+  if (!folder.dir) return std::nullopt;
+  std::optional<std::string> first;
+  while (const dirent* found = ::readdir(folder.dir)) {
+    if (found->d_name[0] == '.' || !sameIgnoringCase(found->d_name, upper)) continue;
+    if (first && *first <= found->d_name) continue;
+    if (kindOf(::dirfd(folder.dir), found->d_name, found->d_type) != Kind::Other) first = found->d_name;
+  }
+  return first;
+}
+
 // The host name of one component within `folder`, or nullopt when it names nothing there.
 std::optional<std::string> findInFolder(const std::filesystem::path& folder, std::string_view component) {
   const std::string name(component);
-  // Quick answers that need no listing. A component that no DOS name can equal is found by its
-  // exact host name first. An upper-case valid 8.3 name that exists as written is its own DOS
-  // name, since of names that differ only in case the most upper-case one sorts first.
-  if (cannotBeDosName(component)) {
-    if (existsOnHost(folder / name)) return name;
-  } else if (isPlainDosName(component) && upperCase(component) == component &&
-             isFileOrFolder(folder / name)) {
-    return name;
+  // A component that no DOS name can equal is found by its exact host name first.
+  if (cannotBeDosName(component) && existsOnHost(folder / name)) return name;
+  if (isPlainDosName(component)) {
+    // A valid 8.3 name is the DOS name of the first entry in byte order that equals it without
+    // regard to case (no alias can equal it), so one pass over the folder finds it, with no
+    // sorting or aliasing. An upper-case one that exists as written is that first entry itself.
+    const std::string upper = upperCase(component);
+    if (upper == component && isFileOrFolder(folder / name)) return name;
+    if (std::optional<std::string> twin = firstCaseTwin(folder, upper)) return twin;
+  } else {
+    const std::vector<DosEntry> entries = listFolder(folder);
+    if (const DosEntry* entry = lookUp(entries, component)) return entry->hostName;
   }
-  const std::vector<DosEntry> entries = listFolder(folder);
-  if (const DosEntry* entry = lookUp(entries, component)) return entry->hostName;
   // Entries DOS does not show are still found by their exact host name.
   if (existsOnHost(folder / name)) return name;
   return std::nullopt;
