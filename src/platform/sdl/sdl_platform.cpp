@@ -17,6 +17,9 @@ namespace {
 // short enough to feel instant, long enough that a loop polling without pause stays idle.
 constexpr int kIdleWaitMs = 10;
 
+// Presses kept for the next readings; more between two readings are not a user's clicks.
+constexpr std::size_t kMaxUnreportedPresses = 8;
+
 // The scale that fits the desktop: 2 where 1280x960 fits, else 1.
 int windowScale() {
   SDL_Rect usable;
@@ -197,7 +200,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       buttonsDown_ |= buttonBit(event.button.button);
-      pressedSinceReading_ |= buttonBit(event.button.button);
+      rememberPress(event.button);
       break;
     case SDL_MOUSEBUTTONUP:
       buttonsDown_ &= static_cast<std::uint16_t>(~buttonBit(event.button.button));
@@ -253,24 +256,39 @@ MouseReading SdlPlatform::currentReading() const {
   float logicalX = 0, logicalY = 0;
   SDL_RenderWindowToLogical(renderer_, windowX, windowY, &logicalX, &logicalY);
   MouseReading reading;
-  reading.buttons = static_cast<std::uint16_t>(buttonsDown_ | pressedSinceReading_);
+  reading.buttons = buttonsDown_;
   reading.x = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(logicalX)), 0, kScreenWidth - 1));
   reading.y = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(logicalY)), 0, kScreenHeight - 1));
   return reading;
+}
+
+void SdlPlatform::rememberPress(const SDL_MouseButtonEvent& press) {
+  // SDL has already scaled the event's position to screen pixels.
+  if (unreportedPresses_.size() == kMaxUnreportedPresses) return;
+  unreportedPresses_.push_back(MouseReading{
+      buttonsDown_, static_cast<std::int16_t>(std::clamp(press.x, 0, kScreenWidth - 1)),
+      static_cast<std::int16_t>(std::clamp(press.y, 0, kScreenHeight - 1))});
 }
 
 MouseReading SdlPlatform::readMouse() {
   present();
   const bool anyEvent = handleEvents(0);
   quitIfClosed();
-  MouseReading reading = currentReading();
-  const bool unchanged = reading.buttons == lastReading_.buttons && reading.x == lastReading_.x &&
-                         reading.y == lastReading_.y;
-  if (!anyEvent && unchanged && handleEvents(kIdleWaitMs)) {
-    quitIfClosed();
+  if (!anyEvent && unreportedPresses_.empty()) {
+    const MouseReading now = currentReading();
+    if (now.buttons == lastReading_.buttons && now.x == lastReading_.x && now.y == lastReading_.y &&
+        handleEvents(kIdleWaitMs))
+      quitIfClosed();
+  }
+  // A click that began since the previous reading is reported where it was made, even when the
+  // button is up again or the pointer has moved on: the main loop polls only every tick.
+  MouseReading reading;
+  if (!unreportedPresses_.empty()) {
+    reading = unreportedPresses_.front();
+    unreportedPresses_.pop_front();
+  } else {
     reading = currentReading();
   }
-  pressedSinceReading_ = 0;
   lastReading_ = reading;
   return reading;
 }
@@ -283,6 +301,9 @@ std::int16_t SdlPlatform::readKey() {
     handleEvents(kIdleWaitMs);
     quitIfClosed();
   }
+  // While the program reads the keyboard nobody looks at the mouse: clicks made meanwhile are
+  // not left for the next reading of the mouse.
+  unreportedPresses_.clear();
   if (keyboard_.empty()) return 0;
   const std::int16_t code = keyboard_.front();
   keyboard_.pop_front();

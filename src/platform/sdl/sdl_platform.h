@@ -70,6 +70,7 @@ class SdlPlatform : public Platform {
   // Throws QuitRequested once the window has been closed.
   void quitIfClosed();
   MouseReading currentReading() const;
+  void rememberPress(const SDL_MouseButtonEvent& press);
 
   PosixFileWorld files_;
   TextTerminal terminal_;
@@ -91,7 +92,8 @@ class SdlPlatform : public Platform {
   int warpWindowX_ = 0, warpWindowY_ = 0;
   // The button bits, from the press and release events.
   std::uint16_t buttonsDown_ = 0;
-  std::uint16_t pressedSinceReading_ = 0;
+  // Presses not yet reported, each with the buttons and the screen position it had.
+  std::deque<MouseReading> unreportedPresses_;
   MouseReading lastReading_{0xFFFF, -1, -1};
 
   std::deque<std::int16_t> keyboard_;
