@@ -1,0 +1,226 @@
+#include "launcher/batch_command.h"
+
+#include <array>
+
+namespace raydeck::launcher {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+struct Token {
+  std::string separator;  // the blanks before the word, kept as written
+  std::string word;
+};
+
+std::vector<Token> tokens(std::string_view line, std::string& trailing) {
+  std::vector<Token> result;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t start = i;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    const std::size_t wordStart = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    if (i == wordStart) {
+      trailing = std::string(line.substr(start));
+      break;
+    }
+    result.push_back({std::string(line.substr(start, wordStart - start)), std::string(line.substr(wordStart, i - wordStart))});
+  }
+  return result;
+}
+
+// Words that end one command and start the next.
+bool isCommandSeparator(std::string_view word) {
+  return word == "|" || word == "||" || word == "&&" || word == ";" || word == "&" || word == "|&";
+}
+
+// A word the user wrote in shell terms (quotes, expansions, globs): left exactly as written.
+bool isShellWord(std::string_view word) { return word.find_first_of("'\"$`*?(){}[]") != std::string_view::npos; }
+
+// Written as a path: a separator or a drive letter.
+bool looksLikePath(std::string_view text) {
+  return text.find_first_of("\\/") != std::string_view::npos || (text.size() >= 2 && isLetter(text[0]) && text[1] == ':');
+}
+
+struct MappedWord {
+  std::string text;
+  std::optional<fs::path> host;  // the path the word's path part was mapped to
+  std::string prefix;            // the switch or redirection before it
+};
+
+// The word with its path part mapped: the whole word, or what follows a switch ("+i", "-o",
+// "--name=") or a redirection. A part written as a path is mapped when its folder exists; a
+// bare name only when it names an existing entry (after a switch, only a name with an
+// extension, so that "+ft" or "+q9" never turn into paths).
+MappedWord mapWord(std::string_view word, const CommandWorld& world) {
+  MappedWord mapped{std::string(word), std::nullopt, ""};
+  if (isShellWord(word)) return mapped;
+  struct Candidate {
+    std::size_t prefix;
+    bool isSwitch;
+  };
+  std::vector<Candidate> candidates;
+  const bool switchWord = word.size() > 2 && (word[0] == '+' || word[0] == '-');
+  if (!switchWord) {
+    for (std::string_view redirection : {"2>>", "2>", ">>", ">", "<"}) {
+      if (word.starts_with(redirection)) {
+        candidates.push_back({redirection.size(), false});
+        break;
+      }
+    }
+    if (candidates.empty()) candidates.push_back({0, false});
+  } else {
+    if (isLetter(word[1])) candidates.push_back({2, true});
+    if (word[0] == '-')
+      if (const std::size_t equals = word.find('='); equals != std::string_view::npos) candidates.push_back({equals + 1, true});
+  }
+  for (const Candidate& candidate : candidates) {
+    const std::string_view rest = word.substr(candidate.prefix);
+    if (rest.empty()) continue;
+    std::optional<fs::path> host;
+    if (looksLikePath(rest)) host = world.resolvePath(rest, true);
+    else if (!candidate.isSwitch || rest.find('.') != std::string_view::npos) host = world.resolvePath(rest, false);
+    if (host) {
+      mapped.prefix = std::string(word.substr(0, candidate.prefix));
+      mapped.text = mapped.prefix + shellQuote(host->string());
+      mapped.host = std::move(host);
+      return mapped;
+    }
+  }
+  return mapped;
+}
+
+std::optional<fs::path> mapProgram(std::string_view word, const CommandWorld& world) {
+  if (isShellWord(word)) return std::nullopt;
+  if (looksLikePath(word)) return world.resolvePath(word, false);
+  return world.findProgram(word);
+}
+
+std::vector<std::string> blankSeparated(std::string_view text) {
+  std::string trailing;
+  std::vector<std::string> words;
+  for (Token& token : tokens(text, trailing)) words.push_back(std::move(token.word));
+  return words;
+}
+
+// The extension POV-Ray 3.7 gives the image of an output format switch ("+ft" and so on);
+// empty for "-f" (no image) and for formats it names otherwise.
+std::optional<std::string> formatExtension(std::string_view word) {
+  if (word.size() < 2 || (word[0] != '+' && word[0] != '-') || (word[1] != 'f' && word[1] != 'F')) return std::nullopt;
+  if (word[0] == '-') return std::string();
+  if (word.size() < 3) return std::string();
+  switch (word[2]) {
+    case 't': case 'T': case 'c': case 'C': return std::string(".tga");
+    case 'n': case 'N': return std::string(".png");
+    case 'p': case 'P': return std::string(".ppm");
+    case 'b': case 'B': return std::string(".bmp");
+    case 'j': case 'J': return std::string(".jpg");
+    case 'e': case 'E': return std::string(".exr");
+    case 'h': case 'H': return std::string(".hdr");
+    default: return std::string();
+  }
+}
+
+bool isOutputSwitch(std::string_view prefix) { return prefix == "+o" || prefix == "+O" || prefix == "-o" || prefix == "-O"; }
+
+// One POV-Ray command being assembled: the output format and name its switches chose.
+struct PovrayOutput {
+  std::string extension;
+  std::optional<fs::path> image;
+
+  void note(std::string_view switchWord, const MappedWord& mapped) {
+    if (const auto ext = formatExtension(switchWord)) extension = *ext;
+    if (mapped.host && isOutputSwitch(mapped.prefix)) image = mapped.host;
+  }
+  std::optional<OutputRename> rename() const {
+    if (extension.empty() || !image) return std::nullopt;
+    const std::string name = image->filename().string();
+    if (name.find('.') == std::string::npos || name.ends_with(extension)) return std::nullopt;
+    return OutputRename{fs::path(image->string() + extension), *image};
+  }
+};
+
+}  // namespace
+
+std::string shellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string povray37Switch(std::string_view word) {
+  // 3.7 knows the threshold only as "A0" followed by the number, so "+a.30" would not parse and
+  // "+a0.30" reads as A0 with ".30": a "0" after the letter keeps every DOS threshold's value.
+  if (word.size() >= 3 && (word[0] == '+' || word[0] == '-') && (word[1] == 'a' || word[1] == 'A') &&
+      ((word[2] >= '0' && word[2] <= '9') || word[2] == '.'))
+    return std::string(word.substr(0, 2)) + "0" + std::string(word.substr(2));
+  return std::string(word);
+}
+
+bool isPovray(std::string_view program) {
+  const std::string name = lower(fs::path(std::string(program)).filename().string());
+  return name == "povray" || name == "povray.exe";
+}
+
+HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world) {
+  HostCommand command;
+  std::string trailing;
+  const std::vector<Token> words = tokens(line, trailing);
+  bool expectProgram = true;
+  std::optional<PovrayOutput> povray;
+  auto endCommand = [&] {
+    if (povray)
+      if (auto rename = povray->rename()) command.renames.push_back(*rename);
+    povray.reset();
+  };
+  for (const Token& token : words) {
+    command.shellLine += token.separator;
+    if (isCommandSeparator(token.word)) {
+      endCommand();
+      command.shellLine += token.word;
+      expectProgram = true;
+      continue;
+    }
+    if (expectProgram) {
+      expectProgram = false;
+      const auto program = mapProgram(token.word, world);
+      command.shellLine += program ? shellQuote(program->string()) : token.word;
+      if (isPovray(program ? program->string() : token.word)) {
+        // No preview window unless the switches ask for one; then the switches DOS POV-Ray
+        // took from POVRAYOPT, before the command's own.
+        povray.emplace();
+        command.shellLine += " -d";
+        for (const std::string& option : blankSeparated(environment.get("POVRAYOPT").value_or(""))) {
+          const std::string rewritten = povray37Switch(option);
+          const MappedWord mapped = mapWord(rewritten, world);
+          povray->note(rewritten, mapped);
+          command.shellLine += " " + (mapped.host ? mapped.prefix + shellQuote(mapped.host->string()) : shellQuote(rewritten));
+        }
+      }
+      continue;
+    }
+    const std::string word = povray ? povray37Switch(token.word) : token.word;
+    const MappedWord mapped = mapWord(word, world);
+    if (povray) povray->note(word, mapped);
+    command.shellLine += mapped.text;
+  }
+  endCommand();
+  command.shellLine += trailing;
+  return command;
+}
+
+}  // namespace raydeck::launcher

@@ -1,0 +1,58 @@
+// A host command of CTRL.BAT turned into a line for /bin/sh: its DOS paths mapped onto the host
+// and quoted, bare program names found on PATH whatever their letter case, and POV-Ray 3.7 given
+// the switches DOS POV-Ray read from POVRAYOPT, in the forms 3.7 parses the same way.
+//
+// The rule that keeps a name from changing what a command does: whatever this module puts into
+// the line from the host (a mapped path, a program found on PATH) or from POVRAYOPT goes in
+// single quotes, so it is one word to the shell whatever characters it holds. The rest of the
+// line is the user's own command and reaches the shell as written, pipes and redirection
+// included.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/batch_script.h"
+
+namespace raydeck::launcher {
+
+// What the translation needs to know of the host; the launcher gives the DOS world and PATH,
+// the tests give tables.
+struct CommandWorld {
+  // A DOS path onto the host, from the current folder. With `mayCreate` the last component may
+  // be missing (a new name). nullopt when it cannot be mapped.
+  std::function<std::optional<std::filesystem::path>(std::string_view dosPath, bool mayCreate)> resolvePath;
+  // A bare program name's file on PATH (the exact name first, else any letter case).
+  std::function<std::optional<std::filesystem::path>(std::string_view name)> findProgram;
+};
+
+// POV-Ray 3.7 writes "NAME.EXT.tga" when the output name's extension is not the format's own in
+// lower case; DOS POV-Ray wrote the name as given. After the command the launcher renames what
+// 3.7 wrote onto the name the script asked for.
+struct OutputRename {
+  std::filesystem::path written;
+  std::filesystem::path wanted;
+};
+
+struct HostCommand {
+  std::string shellLine;  // for /bin/sh -c
+  std::vector<OutputRename> renames;
+};
+
+HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world);
+
+// One word for the shell: `text` in single quotes.
+std::string shellQuote(std::string_view text);
+
+// The switches of POVRAYOPT (split on blanks) and the command's own, rewritten where 3.7 reads
+// a DOS-era switch differently: "+a.30" and "+a1.0" (threshold) become "+a0.30" and "+a01.0".
+std::string povray37Switch(std::string_view word);
+
+// Is this program (a host path or a bare name) POV-Ray?
+bool isPovray(std::string_view program);
+
+}  // namespace raydeck::launcher

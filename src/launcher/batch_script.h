@@ -1,0 +1,75 @@
+// CTRL.BAT as a DOS command interpreter reads it: lines, the environment with its
+// case-blind names, %NAME% expansion and the statements the launcher carries out itself.
+// Pure text work: nothing here runs a command or touches a file, so it can be tested and fuzzed
+// on its own.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace raydeck::launcher {
+
+// The lines of a batch file. A line ends at CR LF or at a lone LF; the file ends at its last
+// byte or at a Ctrl+Z (DOS's end-of-file mark). A last line without a line end still counts.
+// Zero bytes, which no command line can carry, read as blanks.
+std::vector<std::string> splitBatchLines(std::string_view bytes);
+
+// The environment the script's commands see. DOS keeps names in upper case, so a name is found
+// whatever its letter case and SET stores it in upper case; the host's own variables come in
+// with their names as they are.
+class BatchEnvironment {
+ public:
+  BatchEnvironment() = default;
+  // From "NAME=VALUE" entries, as the process received them.
+  static BatchEnvironment fromEntries(const std::vector<std::string>& entries);
+
+  std::optional<std::string> get(std::string_view name) const;
+  // SET NAME=VALUE: an empty value removes the variable.
+  void set(std::string_view name, std::string_view value);
+  void remove(std::string_view name);
+  // "NAME=VALUE" for every variable, in the order of their upper-case names.
+  std::vector<std::string> entries() const;
+
+ private:
+  // Keyed by the upper-case name: the name as stored, and the value.
+  std::map<std::string, std::pair<std::string, std::string>> variables_;
+};
+
+// %NAME% replaced by the variable's value (nothing when it is not set), %% by one %, and a %
+// that starts no pair (or %0 to %9, the batch file's parameters, which CTRL.BAT never has)
+// dropped, as DOS does.
+std::string expandVariables(std::string_view line, const BatchEnvironment& environment);
+
+enum class StatementKind {
+  Empty,      // nothing but blanks
+  Label,      // ":NAME": a target of GOTO, never run
+  Rem,        // a remark
+  EchoOff,    // ECHO OFF
+  EchoOn,     // ECHO ON
+  EchoState,  // ECHO alone: tells whether echo is on
+  Echo,       // ECHO text (ECHO. prints an empty line)
+  Set,        // SET NAME=VALUE
+  SetList,    // SET alone: lists the environment
+  SetShow,    // SET NAME without "=": shows the matching variables
+  Cd,         // CD DIR or CHDIR DIR
+  CdShow,     // CD alone: tells the current folder
+  Pause,      // PAUSE: waits for a key
+  Pov,        // POV: runs the launcher again, so the script ends here
+  Command,    // everything else: a host command
+};
+
+struct Statement {
+  StatementKind kind = StatementKind::Empty;
+  bool quiet = false;  // the line began with "@": not echoed
+  std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name
+  std::string value;   // Set: the value
+};
+
+// Reads one line after its variables are expanded.
+Statement parseStatement(std::string_view line);
+
+}  // namespace raydeck::launcher

@@ -1,0 +1,124 @@
+#include "launcher/pov_cycle.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "launcher/batch_command.h"
+#include "launcher/batch_interpreter.h"
+#include "launcher/host_process.h"
+#include "platform/dos_world.h"
+
+namespace raydeck::launcher {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+// The interpreter's host: CD through the DOS world, commands through /bin/sh in the current
+// folder with the script's environment.
+class ShellBatchHost : public BatchHost {
+ public:
+  ShellBatchHost(fs::path folder, std::ostream& out) : folder_(std::move(folder)), out_(out) {}
+
+  void print(std::string_view line) override { out_ << line << "\n" << std::flush; }
+  std::string prompt() override { return folder_.string() + ">"; }
+
+  bool changeFolder(std::string_view dosFolder) override {
+    const auto host = dosworld::resolveDosPath(dosFolder, folder_, dosworld::PathUse::Existing);
+    std::error_code ec;
+    if (!host || !fs::is_directory(*host, ec)) return false;
+    folder_ = fs::weakly_canonical(*host, ec);
+    if (ec) folder_ = *host;
+    return true;
+  }
+
+  std::string currentFolderName() override { return folder_.string(); }
+
+  void pause() override { waitForEnter(); }
+
+  void runCommand(std::string_view line, const BatchEnvironment& environment) override {
+    const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+    CommandWorld world;
+    world.resolvePath = [this](std::string_view dosPath, bool mayCreate) {
+      return dosworld::resolveDosPath(dosPath, folder_,
+                                      mayCreate ? dosworld::PathUse::MayCreate : dosworld::PathUse::Existing);
+    };
+    world.findProgram = [&path](std::string_view name) { return findOnPath(name, path); };
+    const HostCommand command = translateCommand(line, environment, world);
+    // A file older than this was not written by the command.
+    const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    out_.flush();
+    runProcess({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+    for (const OutputRename& rename : command.renames) {
+      std::error_code ec;
+      if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
+        fs::rename(rename.written, rename.wanted, ec);
+    }
+  }
+
+ private:
+  fs::path folder_;
+  std::ostream& out_;
+};
+
+std::string readWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+std::vector<fs::path> scriptFilesIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (lower(entry.path().filename().string()) == "ctrl.bat") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+int runCycle(const CycleOptions& options, std::ostream& out, std::ostream& errors) {
+  BatchEnvironment environment = BatchEnvironment::fromEntries(processEnvironment());
+  const std::string program = options.command.at(0);
+  for (;;) {
+    // Whatever CTRL.BAT is left from an earlier turn must never run again.
+    for (const fs::path& old : scriptFilesIn(options.folder)) {
+      std::error_code ec;
+      fs::remove(old, ec);
+      if (ec) {
+        errors << "pov: cannot remove the old " << old.string() << ": " << ec.message() << "\n";
+        return 1;
+      }
+    }
+    const ProcessEnd end = runProcess(options.command, options.folder, environment.entries());
+    if (end.status != 0) {
+      errors << "pov: " << program << " " << end.describe() << "; no CTRL.BAT is run\n";
+      return end.status;
+    }
+    const std::vector<fs::path> scripts = scriptFilesIn(options.folder);
+    if (scripts.empty()) {
+      errors << "pov: " << program << " ended without writing CTRL.BAT in " << options.folder.string() << "\n";
+      return 1;
+    }
+    // The exact spelling first, as RAYDECK's own files are found.
+    fs::path script = scripts.front();
+    for (const fs::path& candidate : scripts)
+      if (candidate.filename() == "ctrl.bat") script = candidate;
+    ShellBatchHost host(options.folder, out);
+    if (runBatch(readWhole(script), environment, host) == BatchEnd::EndOfScript) return 0;
+  }
+}
+
+}  // namespace raydeck::launcher
