@@ -108,7 +108,8 @@ TEST(BatchEditor, EachBarPicksItsButtonAndTheWindowShowsIt) {
     const ScreenImage& shot = run.replay.shot(0);
     const std::string label = windowLabel(c.number);
     EXPECT_EQ(screenText(shot, centreTextX(label, 45, 560), 85, static_cast<int>(label.size()), 0, 3), label);
-    const BatchButton& b = sampleSettings().batchButtons[static_cast<std::size_t>(c.number - 1)];
+    const Settings sample = sampleSettings();
+    const BatchButton& b = sample.batchButtons[static_cast<std::size_t>(c.number - 1)];
     EXPECT_EQ(screenText(shot, 60, 110, 13, 14, 8), "BUTTON TITLE:");
     EXPECT_EQ(screenText(shot, 150, 110, 50, 10, 8), b.title.held()) << c.number;
     for (int j = 1; j <= kBatchLineCount; ++j)
