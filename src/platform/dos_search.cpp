@@ -136,7 +136,8 @@ void SearchTable::searchFirst(std::string_view pattern, const std::filesystem::p
 
   const std::size_t index = takeSlot();
   Slot& slot = slots_[index];
-  slot.folder = *folder;
+  slot.folder = folder->string();
+  if (slot.folder.empty() || slot.folder.back() != '/') slot.folder.push_back('/');
   slot.matches = std::move(matches);
   step(index, 0, buffer, status);
 }
@@ -180,6 +181,7 @@ std::size_t SearchTable::takeSlot() {
 void SearchTable::freeSlot(Slot& slot) {
   slot.live = false;
   slot.folder.clear();
+  slot.path.clear();
   std::vector<dosworld::DosEntry>().swap(slot.matches);
 }
 
@@ -190,7 +192,8 @@ void SearchTable::step(std::size_t slotIndex, std::uint32_t position, SearchBuff
     const dosworld::DosEntry& entry = slot.matches[position++];
     struct stat info {};
     // An entry that went away, or became something else, since the search began is skipped.
-    if (::stat((slot.folder / entry.hostName).c_str(), &info) != 0) continue;
+    slot.path.assign(slot.folder).append(entry.hostName);
+    if (::stat(slot.path.c_str(), &info) != 0) continue;
     std::uint8_t attribute = 0;
     if (S_ISDIR(info.st_mode))
       attribute = kAttributeFolder;

@@ -107,7 +107,8 @@ class SearchTable {
     bool live = false;
     std::uint32_t generation = 0;
     std::uint64_t lastUse = 0;
-    std::filesystem::path folder;
+    std::string folder;  // the host folder, ending in "/"
+    std::string path;    // room for the path of the entry at hand
     std::vector<dosworld::DosEntry> matches;
   };
 
