@@ -74,6 +74,7 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
       {"ECHO Hello  there", K::Echo, false, "Hello  there", ""},
       {"ECHO.", K::Echo, false, "", ""},
       {"echo off the record", K::Echo, false, "off the record", ""},
+      {"ECHO %X% > C:\\LAST.TXT", K::Command, false, "ECHO %X% > C:\\LAST.TXT", ""},
       {"REM anything %& | >", K::Rem, false, "", ""},
       {"REMARK", K::Command, false, "REMARK", ""},
       {":LOOP", K::Label, false, "", ""},

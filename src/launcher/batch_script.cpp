@@ -141,7 +141,11 @@ Statement parseStatement(std::string_view line) {
     if (isBlank(rest->front()) && word == "OFF") statement.kind = StatementKind::EchoOff;
     else if (isBlank(rest->front()) && word == "ON") statement.kind = StatementKind::EchoOn;
     else if (isBlank(rest->front()) && word.empty()) statement.kind = StatementKind::EchoState;
-    else {
+    else if (text.find_first_of("<>|") != std::string_view::npos) {
+      // Redirected or piped, as in "ECHO %POVFILE% > LAST.TXT": the host's echo does it.
+      statement.kind = StatementKind::Command;
+      statement.text = std::string(line);
+    } else {
       statement.kind = StatementKind::Echo;
       statement.text = std::string(text);
     }

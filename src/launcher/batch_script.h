@@ -51,7 +51,7 @@ enum class StatementKind {
   EchoOff,    // ECHO OFF
   EchoOn,     // ECHO ON
   EchoState,  // ECHO alone: tells whether echo is on
-  Echo,       // ECHO text (ECHO. prints an empty line)
+  Echo,       // ECHO text (ECHO. prints an empty line); redirected or piped, a Command
   Set,        // SET NAME=VALUE
   SetList,    // SET alone: lists the environment
   SetShow,    // SET NAME without "=": shows the matching variables
