@@ -3,6 +3,10 @@
 # window's actual size and scale.
 
 raydeck_exe="$RAYDECK_BINARY_DIR/src/platform/sdl/raydeck"
+# Under AddressSanitizer: the X libraries that SDL loads and unloads itself leave allocations
+# that the leak checker can only name "<unknown module>", so it cannot be told to ignore them.
+# Memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 send_window_close="$RAYDECK_BINARY_DIR/src/platform/sdl/send-window-close"
 
 # Skips the test when the X tools are missing (the project's setup installs them).

@@ -159,17 +159,13 @@ void SdlPlatform::toggleFullScreen() {
 
 bool SdlPlatform::handleEvents(int timeoutMs) {
   SDL_Event event;
-  bool any = false;
-  while (SDL_PollEvent(&event)) {
-    handleEvent(event);
-    any = true;
-  }
-  if (!any && timeoutMs > 0 && SDL_WaitEventTimeout(&event, timeoutMs)) {
-    handleEvent(event);
-    any = true;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-  }
-  return any;
+  // SDL_WaitEventTimeout returns at once when an event is queued, else sleeps on the display
+  // connection until one arrives or the time is up.
+  const bool any = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
+  if (!any) return false;
+  handleEvent(event);
+  while (SDL_PollEvent(&event)) handleEvent(event);
+  return true;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {

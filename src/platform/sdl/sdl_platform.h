@@ -61,8 +61,8 @@ class SdlPlatform : public Platform {
   // Shows the screen image if it changed, or the window needs repainting.
   void present();
   void uploadImage();
-  // Handles every queued event; true when there was one. Waits up to `timeoutMs` for the first
-  // when the queue is empty and the timeout is positive.
+  // Handles every queued event; true when there was one. With a positive timeout, waits up to
+  // `timeoutMs` for the first when the queue is empty.
   bool handleEvents(int timeoutMs);
   void handleEvent(const SDL_Event& event);
   void handleKeyPress(const SDL_KeyboardEvent& key);
