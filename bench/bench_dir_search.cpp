@@ -73,7 +73,12 @@ void BM_SearchFirstToLast(benchmark::State& state) {
   state.counters["time_per_entry"] = benchmark::Counter(static_cast<double>(entries) * state.iterations(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SearchFirstToLast)->Arg(2000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SearchFirstToLast)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_AliasFolder(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
@@ -84,7 +89,12 @@ void BM_AliasFolder(benchmark::State& state) {
   }
   state.SetComplexityN(entries);
 }
-BENCHMARK(BM_AliasFolder)->Arg(2000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_AliasFolder)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -28,7 +28,8 @@ bool cannotBeDosName(std::string_view component) {
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   const auto fold = [](char c) { return isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 // The letters, digits, "_" and "-" of `text`, upper-cased; everything else is dropped.

@@ -23,9 +23,9 @@
 //
 // - Aliases are deterministic and unique within their folder. The folder's entries are taken
 //   in byte order of their host names; valid 8.3 names first claim their upper-case names (of
-//   names that differ only in case the first in byte order, which is always the most upper-case
-//   one, keeps the plain name); then the other entries, in the same order, take the lowest
-//   free number for their six characters and extension. The number grows as needed and the
+//   names that differ only in case the first in byte order keeps the plain name, and a spelling
+//   all in upper case always sorts first); then the other entries, in the same order, take the
+//   lowest free number for their six characters and extension. The number grows as needed, the
 //   characters before "~" shrink to keep the name within eight ("BENCH~10.POV"). A plain name
 //   never holds "~" and an alias always does, so the two never collide. The cost is one sort
 //   and hash look-ups: linear in the folder apart from the sort.
