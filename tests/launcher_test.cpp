@@ -271,6 +271,17 @@ TEST(HostCommands, OtherCommandsGetTheirProgramAndPathsMappedAndTheRestAsWritten
   for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, {}, kWorld).shellLine, c.shell) << c.line;
 }
 
+TEST(HostCommands, DosMasksBecomeTheMatchingHostNames) {
+  CommandWorld world = kWorld;
+  world.expandPattern = [](std::string_view pattern) -> std::vector<fs::path> {
+    if (pattern == "C:\\IMAGES\\*.TGA") return {"/i/a b.tga", "/i/CHESS.tga"};
+    return {};
+  };
+  EXPECT_EQ(translateCommand("LS C:\\IMAGES\\*.TGA", {}, world).shellLine, "'/bin/ls' '/i/a b.tga' '/i/CHESS.tga'");
+  EXPECT_EQ(translateCommand("LS C:\\IMAGES\\*.XYZ", {}, world).shellLine, "'/bin/ls' C:\\IMAGES\\*.XYZ");
+  EXPECT_EQ(translateCommand("LS >C:\\IMAGES\\*.TGA +a*", {}, world).shellLine, "'/bin/ls' >C:\\IMAGES\\*.TGA +a*");
+}
+
 TEST(HostCommands, ThresholdSwitchesKeepTheirValueIn37) {
   struct Case {
     const char* dos;

@@ -45,8 +45,11 @@ bool isCommandSeparator(std::string_view word) {
   return word == "|" || word == "||" || word == "&&" || word == ";" || word == "&" || word == "|&";
 }
 
-// A word the user wrote in shell terms (quotes, expansions, globs): left exactly as written.
-bool isShellWord(std::string_view word) { return word.find_first_of("'\"$`*?(){}[]") != std::string_view::npos; }
+// A word the user wrote in shell terms (quotes, expansions, groups): left exactly as written.
+bool isShellWord(std::string_view word) { return word.find_first_of("'\"$`(){}[]") != std::string_view::npos; }
+
+// A DOS mask: DOS programs expand "*" and "?" themselves, by DOS names and without regard to case.
+bool isMask(std::string_view word) { return word.find_first_of("*?") != std::string_view::npos; }
 
 // Written as a path: a separator or a drive letter.
 bool looksLikePath(std::string_view text) {
@@ -66,6 +69,17 @@ struct MappedWord {
 MappedWord mapWord(std::string_view word, const CommandWorld& world) {
   MappedWord mapped{std::string(word), std::nullopt, ""};
   if (isShellWord(word)) return mapped;
+  if (isMask(word)) {
+    const bool plain = word.front() != '+' && word.front() != '-' && word.find_first_of("<>|&;") == std::string_view::npos;
+    const std::vector<fs::path> matches = plain && world.expandPattern ? world.expandPattern(word) : std::vector<fs::path>{};
+    if (matches.empty()) return mapped;
+    mapped.text.clear();
+    for (const fs::path& match : matches) {
+      if (!mapped.text.empty()) mapped.text += ' ';
+      mapped.text += shellQuote(match.string());
+    }
+    return mapped;
+  }
   struct Candidate {
     std::size_t prefix;
     bool isSwitch;

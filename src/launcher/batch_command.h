@@ -28,6 +28,9 @@ struct CommandWorld {
   std::function<std::optional<std::filesystem::path>(std::string_view dosPath, bool mayCreate)> resolvePath;
   // A bare program name's file on PATH (the exact name first, else any letter case).
   std::function<std::optional<std::filesystem::path>(std::string_view name)> findProgram;
+  // The host paths of the entries a DOS mask ("C:\\IMAGES\\*.TGA") matches by their DOS names, in
+  // the folder's order; empty when none does (the word then stays as written).
+  std::function<std::vector<std::filesystem::path>(std::string_view dosPattern)> expandPattern;
 };
 
 // POV-Ray 3.7 writes "NAME.EXT.tga" when the output name's extension is not the format's own in

@@ -9,6 +9,7 @@
 #include "launcher/batch_command.h"
 #include "launcher/batch_interpreter.h"
 #include "launcher/host_process.h"
+#include "platform/dos_search.h"
 #include "platform/dos_world.h"
 
 namespace raydeck::launcher {
@@ -54,6 +55,7 @@ class ShellBatchHost : public BatchHost {
                                       mayCreate ? dosworld::PathUse::MayCreate : dosworld::PathUse::Existing);
     };
     world.findProgram = [&path](std::string_view name) { return findOnPath(name, path); };
+    world.expandPattern = [this](std::string_view pattern) { return matchingEntries(pattern); };
     const HostCommand command = translateCommand(line, environment, world);
     // A file older than this was not written by the command.
     const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
@@ -67,6 +69,19 @@ class ShellBatchHost : public BatchHost {
   }
 
  private:
+  // The entries of the mask's folder whose DOS names the mask matches.
+  std::vector<fs::path> matchingEntries(std::string_view pattern) const {
+    const std::size_t split = pattern.find_last_of("\\/:");
+    const std::string_view folderPart = split == std::string_view::npos ? std::string_view() : pattern.substr(0, split + 1);
+    const auto mask = dossearch::parseMask(split == std::string_view::npos ? pattern : pattern.substr(split + 1));
+    const auto folder = dosworld::resolveDosPath(folderPart, folder_, dosworld::PathUse::Existing);
+    std::vector<fs::path> matches;
+    if (!mask || !folder) return matches;
+    for (const dosworld::DosEntry& entry : dosworld::listFolder(*folder))
+      if (dossearch::maskMatches(*mask, entry.dosName)) matches.push_back(*folder / entry.hostName);
+    return matches;
+  }
+
   fs::path folder_;
   std::ostream& out_;
 };
