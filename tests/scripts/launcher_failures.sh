@@ -6,7 +6,7 @@
 source "$(dirname "$0")/launcher_common.bash"
 ws="$work/ws"
 mkdir -p "$ws/Sub Folder"
-touch "$ws/Sub Folder/One.txt" "$ws/Sub Folder/two.TXT" "$ws/Sub Folder/three.dat" "$ws/Sub Folder/a b.txt"
+touch "$ws/Sub Folder/\$(touch PWNED).txt" "$ws/Sub Folder/One.txt" "$ws/Sub Folder/two.TXT" "$ws/Sub Folder/three.dat" "$ws/Sub Folder/a b.txt"
 cp "$RAYDECK_DATA_DIR/RAYDECK.fnt" "$ws/"
 old_script() { printf '@echo off\r\ntouch %s\r\nPOV\r\n' "$work/OLD-RAN" > "$ws/CTRL.BAT"; }
 
@@ -83,7 +83,8 @@ $ws/Sub Folder>ECHO shown
 shown
 $ws/Sub Folder>POV"
 [ "$(grep -v '^$' "$work/pov.log")" = "$expected" ] || fail "the interpreter printed something else"
-[ "$(cat "$ws/listed.txt")" = "$ws/Sub Folder/One.txt $ws/Sub Folder/a b.txt $ws/Sub Folder/two.TXT" ] || fail "the mask matched: $(cat "$ws/listed.txt")"
+[ -z "$(find "$ws" -iname pwned)" ] || fail "a file name ran as a command"
+[ "$(cat "$ws/listed.txt")" = "$ws/Sub Folder/\$(touch PWNED).txt $ws/Sub Folder/One.txt $ws/Sub Folder/a b.txt $ws/Sub Folder/two.TXT" ] || fail "the mask matched: $(cat "$ws/listed.txt")"
 [ ! -e "$work/REM-RAN" ] || fail "a REM line ran"
 [ "$(cat "$ws/where.txt")" = "$ws/Sub Folder" ] || fail "CD through the alias: $(cat "$ws/where.txt")"
 [ "$(cat "$ws/echoed.txt")" = "hello-%PCT%.TXT" ] || fail "a redirected ECHO wrote '$(cat "$ws/echoed.txt")'"
