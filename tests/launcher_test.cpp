@@ -271,6 +271,14 @@ TEST(HostCommands, OtherCommandsGetTheirProgramAndPathsMappedAndTheRestAsWritten
   for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, {}, kWorld).shellLine, c.shell) << c.line;
 }
 
+TEST(HostCommands, AProgramPathThatNamesNothingIsABadCommand) {
+  EXPECT_EQ(translateCommand("C:\\NOWHERE\\povray +iX.POV", {}, kWorld).missingProgram, "C:\\NOWHERE\\povray");
+  EXPECT_EQ(translateCommand("LS | C:\\NOWHERE\\MORE", {}, kWorld).missingProgram, "C:\\NOWHERE\\MORE");
+  // A bare name not on PATH may be the shell's own command: the shell decides.
+  EXPECT_FALSE(translateCommand("exit 3", {}, kWorld).missingProgram);
+  EXPECT_FALSE(translateCommand("NANO C:\\NOWHERE\\X", {}, kWorld).missingProgram);
+}
+
 TEST(HostCommands, DosMasksBecomeTheMatchingHostNames) {
   CommandWorld world = kWorld;
   world.expandPattern = [](std::string_view pattern) -> std::vector<fs::path> {

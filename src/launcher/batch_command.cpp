@@ -212,6 +212,8 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
     if (expectProgram) {
       expectProgram = false;
       const auto program = mapProgram(token.word, world);
+      if (!program && looksLikePath(token.word) && !isShellWord(token.word) && !command.missingProgram)
+        command.missingProgram = token.word;
       command.shellLine += program ? shellQuote(program->string()) : token.word;
       if (isPovray(program ? program->string() : token.word)) {
         // No preview window unless the switches ask for one; then the switches DOS POV-Ray

@@ -44,6 +44,9 @@ struct OutputRename {
 struct HostCommand {
   std::string shellLine;  // for /bin/sh -c
   std::vector<OutputRename> renames;
+  // A program written as a DOS path that names nothing ("C:\\POVRAY\\povray" with no such
+  // folder): the line is not run and DOS's "Bad command or file name" is shown instead.
+  std::optional<std::string> missingProgram;
 };
 
 HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world);

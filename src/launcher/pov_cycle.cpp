@@ -57,6 +57,10 @@ class ShellBatchHost : public BatchHost {
     world.findProgram = [&path](std::string_view name) { return findOnPath(name, path); };
     world.expandPattern = [this](std::string_view pattern) { return matchingEntries(pattern); };
     const HostCommand command = translateCommand(line, environment, world);
+    if (command.missingProgram) {
+      print("Bad command or file name");
+      return;
+    }
     // A file older than this was not written by the command.
     const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
     out_.flush();

@@ -63,6 +63,7 @@ if [ ! -e "$work/turned" ]; then
     'TOUCH ..\\%TARGET%' \
     'sh -c "kill -INT 0; sleep 5"' \
     'TOUCH ..\\AFTER-INT.TXT' \
+    'C:\\NO\\SUCH\\PROGRAM X' \
     'SET TARGET=' \
     'ECHO [%TARGET%]' \
     '@echo on' \
@@ -78,6 +79,7 @@ run_pov --program "$work/scripted" "$ws"
 [ "$status" -eq 0 ] || fail "the scripted cycle: pov exited $status"
 expected="[hello] 100%
 Invalid directory
+Bad command or file name
 []
 $ws/Sub Folder>ECHO shown
 shown
