@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,10 +141,20 @@ std::vector<std::string> processEnvironment() {
   return entries;
 }
 
-void waitForEnter() {
+void waitForKey() {
   if (!::isatty(STDIN_FILENO)) return;
-  std::string line;
-  std::getline(std::cin, line);
+  // One key, not a line: the terminal leaves canonical mode and echo for the one read.
+  termios saved {};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char key = 0;
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace raydeck::launcher

@@ -35,7 +35,7 @@ std::filesystem::path ownExecutable();
 // The process's environment as "NAME=VALUE" entries.
 std::vector<std::string> processEnvironment();
 
-// Waits for the user to press Enter on the terminal; returns at once without one.
-void waitForEnter();
+// Waits for the user to press a key on the terminal; returns at once without one.
+void waitForKey();
 
 }  // namespace raydeck::launcher

@@ -45,7 +45,7 @@ class ShellBatchHost : public BatchHost {
 
   std::string currentFolderName() override { return folder_.string(); }
 
-  void pause() override { waitForEnter(); }
+  void pause() override { waitForKey(); }
 
   void runCommand(std::string_view line, const BatchEnvironment& environment) override {
     const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
