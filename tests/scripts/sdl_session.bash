@@ -133,6 +133,16 @@ click_centre() {
   xdotool click 1
 }
 
+# click_centre_then_wait_warp X1 Y1 X2 Y2: a click that makes the program move the pointer
+# (a dialog's frame, the display set-up); returns once it has moved.
+click_centre_then_wait_warp() {
+  move_to_centre "$@"
+  local at
+  at=$(pointer_at)
+  xdotool click 1
+  wait_pointer_moved_from "$at"
+}
+
 # wait_raydeck_exit: the program's exit status (124 if it is still running after 20 s).
 wait_raydeck_exit() {
   local i

@@ -39,11 +39,7 @@ bin_with() {  # bin_with NAME...: a PATH folder holding only those fakes
 # display set-up resets the pointer to the centre), clicks QUIT and checks the hand-off.
 dos_shell_then_quit() {
   local folder=$1
-  move_to_centre 490 454 555 470
-  local at
-  at=$(pointer_at)
-  xdotool click 1
-  wait_pointer_moved_from "$at"
+  click_centre_then_wait_warp 490 454 555 470
   click_centre 560 454 625 470
   check_hand_off "$folder"
   [ "$(cat "$(ctrl_bat "$folder")")" = $'@echo on\r' ] || { echo "QUIT after the shell did not write the quit script"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The raydeck window under Xvfb, driven as a user drives it: a click on RENDER hands off, a
 # click on a mark is read at the right screen pixel whatever the window's scale, a click made
-# while the program waits is not lost, and closing the window is QUIT.
+# while the program waits is not lost, typing reaches a text field, and closing the window is
+# QUIT.
 set -uo pipefail
 source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
@@ -45,6 +46,23 @@ for size in initial 1000x700; do
     { echo "window $size: the WRITE TO FILE click was not read at the mark: $(povrayopt "$folder")"; exit 1; }
   echo "window $size: $(povrayopt "$folder" | cut -c1-40)..."
 done
+
+# Typing into a text field: SET PATHS, the POV FILES entry, "c:\scenesx", Backspace, Enter,
+# ACCEPT, then RENDER: the scene folder in the render line is the typed text, folded to upper
+# case by the field, without the deleted character.
+folder=$(new_folder keyboard)
+start_raydeck "$folder"
+click_centre_then_wait_warp 490 434 555 450  # the dialog's frame puts the pointer at its centre
+click_centre 135 125 440 140
+xdotool type --delay 20 'c:\scenesx'
+xdotool key BackSpace Return
+click_centre 180 290 240 305
+sleep 0.5  # the main loop waits for the release after the dialog; RENDER is a new press
+click_centre 490 378 625 427
+check_hand_off "$folder"
+grep -a -q '+iC:\\SCENES\\' "$(ctrl_bat "$folder")" ||
+  { echo "the typed folder is not in the render line:"; tr -d '\000' <"$(ctrl_bat "$folder")"; exit 1; }
+echo "keyboard: $(grep -a -o '+iC:[^ ]*' "$(ctrl_bat "$folder")" | tr -d '\000')"
 
 # Closing the window (the window manager's close request) is QUIT.
 folder=$(new_folder close)

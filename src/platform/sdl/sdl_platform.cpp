@@ -205,7 +205,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       handleKeyPress(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (std::int16_t code : keyCodesOfText(event.text.text)) keyboard_.push_back(code);
+      for (std::int16_t code : keyCodesOfText(event.text.text)) keyboard_.push_back(Key{code, ++inputOrder_});
       break;
     default:
       break;
@@ -217,7 +217,7 @@ void SdlPlatform::handleKeyPress(const SDL_KeyboardEvent& key) {
     if (!key.repeat) toggleFullScreen();
     return;
   }
-  if (const std::int16_t code = keyCodeOfPress(key.keysym)) keyboard_.push_back(code);
+  if (const std::int16_t code = keyCodeOfPress(key.keysym)) keyboard_.push_back(Key{code, ++inputOrder_});
 }
 
 void SdlPlatform::quitIfClosed() {
@@ -261,9 +261,10 @@ MouseReading SdlPlatform::currentReading() const {
 void SdlPlatform::rememberPress(const SDL_MouseButtonEvent& press) {
   // SDL has already scaled the event's position to screen pixels.
   if (unreportedPresses_.size() == kMaxUnreportedPresses) return;
-  unreportedPresses_.push_back(MouseReading{
-      buttonsDown_, static_cast<std::int16_t>(std::clamp(press.x, 0, kScreenWidth - 1)),
-      static_cast<std::int16_t>(std::clamp(press.y, 0, kScreenHeight - 1))});
+  unreportedPresses_.push_back(Press{MouseReading{buttonsDown_,
+                                                  static_cast<std::int16_t>(std::clamp(press.x, 0, kScreenWidth - 1)),
+                                                  static_cast<std::int16_t>(std::clamp(press.y, 0, kScreenHeight - 1))},
+                                     ++inputOrder_});
 }
 
 MouseReading SdlPlatform::readMouse() {
@@ -280,7 +281,7 @@ MouseReading SdlPlatform::readMouse() {
   // button is up again or the pointer has moved on: the main loop polls only every tick.
   MouseReading reading;
   if (!unreportedPresses_.empty()) {
-    reading = unreportedPresses_.front();
+    reading = unreportedPresses_.front().reading;
     unreportedPresses_.pop_front();
   } else {
     reading = currentReading();
@@ -297,11 +298,13 @@ std::int16_t SdlPlatform::readKey() {
     handleEvents(kIdleWaitMs);
     quitIfClosed();
   }
-  // While the program reads the keyboard nobody looks at the mouse: clicks made meanwhile are
-  // not left for the next reading of the mouse.
-  unreportedPresses_.clear();
+  // While the program reads the keyboard nobody looks at the mouse: clicks made before the key
+  // it gets now (or before now, when there is none) are not left for the next reading of the
+  // mouse. A click made after that key, say on ACCEPT right after Enter, is kept.
+  const std::uint64_t readUpTo = keyboard_.empty() ? inputOrder_ : keyboard_.front().order;
+  while (!unreportedPresses_.empty() && unreportedPresses_.front().order <= readUpTo) unreportedPresses_.pop_front();
   if (keyboard_.empty()) return 0;
-  const std::int16_t code = keyboard_.front();
+  const std::int16_t code = keyboard_.front().code;
   keyboard_.pop_front();
   return code;
 }

@@ -92,11 +92,21 @@ class SdlPlatform : public Platform {
   int warpWindowX_ = 0, warpWindowY_ = 0;
   // The button bits, from the press and release events.
   std::uint16_t buttonsDown_ = 0;
-  // Presses not yet reported, each with the buttons and the screen position it had.
-  std::deque<MouseReading> unreportedPresses_;
+  // Presses not yet reported, each with the buttons and the screen position it had, and keys
+  // not yet read, each numbered in the order the user made them.
+  struct Press {
+    MouseReading reading;
+    std::uint64_t order;
+  };
+  struct Key {
+    std::int16_t code;
+    std::uint64_t order;
+  };
+  std::deque<Press> unreportedPresses_;
   MouseReading lastReading_{0xFFFF, -1, -1};
 
-  std::deque<std::int16_t> keyboard_;
+  std::deque<Key> keyboard_;
+  std::uint64_t inputOrder_ = 0;
 };
 
 }  // namespace raydeck
