@@ -1,4 +1,5 @@
 #include "launcher/batch_command.h"
+#include "platform/dos_world.h"
 
 #include <array>
 
@@ -7,13 +8,6 @@ namespace raydeck::launcher {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -186,7 +180,7 @@ std::string povray37Switch(std::string_view word) {
 }
 
 bool isPovray(std::string_view program) {
-  const std::string name = lower(fs::path(std::string(program)).filename().string());
+  const std::string name = dosworld::lowerCase(fs::path(std::string(program)).filename().string());
   return name == "povray" || name == "povray.exe";
 }
 

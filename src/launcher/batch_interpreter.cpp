@@ -1,15 +1,9 @@
 #include "launcher/batch_interpreter.h"
+#include "platform/dos_world.h"
 
 namespace raydeck::launcher {
 
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 }  // namespace
 
@@ -37,10 +31,10 @@ BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHo
         for (const std::string& entry : environment.entries()) host.print(entry);
         break;
       case StatementKind::SetShow: {
-        const std::string prefix = upper(statement.text);
+        const std::string prefix = dosworld::upperCase(statement.text);
         bool any = false;
         for (const std::string& entry : environment.entries()) {
-          if (upper(entry.substr(0, prefix.size())) == prefix) {
+          if (dosworld::upperCase(entry.substr(0, prefix.size())) == prefix) {
             host.print(entry);
             any = true;
           }

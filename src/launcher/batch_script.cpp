@@ -1,15 +1,9 @@
 #include "launcher/batch_script.h"
+#include "platform/dos_world.h"
 
 namespace raydeck::launcher {
 
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -27,7 +21,7 @@ std::string_view trimBlanks(std::string_view text) {
 // Does `line` start with the command word `word` (any case), followed by the end of the line
 // or by one of `ends`? The rest after the word, its first delimiter included.
 std::optional<std::string_view> afterWord(std::string_view line, std::string_view word, std::string_view ends) {
-  if (line.size() < word.size() || upper(line.substr(0, word.size())) != word) return std::nullopt;
+  if (line.size() < word.size() || dosworld::upperCase(line.substr(0, word.size())) != word) return std::nullopt;
   const std::string_view rest = line.substr(word.size());
   if (!rest.empty() && ends.find(rest.front()) == std::string_view::npos) return std::nullopt;
   return rest;
@@ -56,13 +50,13 @@ BatchEnvironment BatchEnvironment::fromEntries(const std::vector<std::string>& e
     const std::size_t equals = entry.find('=');
     if (equals == std::string::npos || equals == 0) continue;
     const std::string name = entry.substr(0, equals);
-    environment.variables_[upper(name)] = {name, entry.substr(equals + 1)};
+    environment.variables_[dosworld::upperCase(name)] = {name, entry.substr(equals + 1)};
   }
   return environment;
 }
 
 std::optional<std::string> BatchEnvironment::get(std::string_view name) const {
-  const auto found = variables_.find(upper(name));
+  const auto found = variables_.find(dosworld::upperCase(name));
   if (found == variables_.end()) return std::nullopt;
   return found->second.second;
 }
@@ -72,10 +66,10 @@ void BatchEnvironment::set(std::string_view name, std::string_view value) {
     remove(name);
     return;
   }
-  variables_[upper(name)] = {upper(name), std::string(value)};
+  variables_[dosworld::upperCase(name)] = {dosworld::upperCase(name), std::string(value)};
 }
 
-void BatchEnvironment::remove(std::string_view name) { variables_.erase(upper(name)); }
+void BatchEnvironment::remove(std::string_view name) { variables_.erase(dosworld::upperCase(name)); }
 
 std::vector<std::string> BatchEnvironment::entries() const {
   std::vector<std::string> result;
@@ -137,7 +131,7 @@ Statement parseStatement(std::string_view line) {
       return statement;
     }
     const std::string_view text = rest->substr(1);  // the delimiter after ECHO is not printed
-    const std::string word = upper(trimBlanks(text));
+    const std::string word = dosworld::upperCase(trimBlanks(text));
     if (isBlank(rest->front()) && word == "OFF") statement.kind = StatementKind::EchoOff;
     else if (isBlank(rest->front()) && word == "ON") statement.kind = StatementKind::EchoOn;
     else if (isBlank(rest->front()) && word.empty()) statement.kind = StatementKind::EchoState;

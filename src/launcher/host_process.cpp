@@ -1,4 +1,5 @@
 #include "launcher/host_process.h"
+#include "platform/dos_world.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,13 +19,6 @@ namespace raydeck::launcher {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 bool isExecutableFile(const fs::path& path) {
   struct stat info {};
@@ -73,13 +67,13 @@ std::optional<fs::path> findOnPath(std::string_view name, std::string_view pathV
   const std::vector<fs::path> folders = pathFolders(pathVariable);
   for (const fs::path& folder : folders)
     if (isExecutableFile(folder / std::string(name))) return folder / std::string(name);
-  const std::string wanted = lower(name);
+  const std::string wanted = dosworld::lowerCase(name);
   for (const fs::path& folder : folders) {
     std::error_code ec;
     std::optional<fs::path> best;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       const std::string host = entry.path().filename().string();
-      if (lower(host) == wanted && isExecutableFile(entry.path()) && (!best || host < best->filename().string()))
+      if (dosworld::lowerCase(host) == wanted && isExecutableFile(entry.path()) && (!best || host < best->filename().string()))
         best = entry.path();
     }
     if (best) return best;

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
-
 // The interpreter's host: CD through the DOS world, commands through /bin/sh in the current
 // folder with the script's environment.
 class ShellBatchHost : public BatchHost {
@@ -103,7 +96,7 @@ std::vector<fs::path> scriptFilesIn(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (lower(entry.path().filename().string()) == "ctrl.bat") found.push_back(entry.path());
+    if (dosworld::lowerCase(entry.path().filename().string()) == "ctrl.bat") found.push_back(entry.path());
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -16,25 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
-
 // The entry of `folder` named `name` whatever its letter case.
 std::optional<fs::path> entryOf(const fs::path& folder, std::string_view name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (lower(entry.path().filename().string()) == lower(name)) return entry.path();
+    if (dosworld::lowerCase(entry.path().filename().string()) == dosworld::lowerCase(name)) return entry.path();
   return std::nullopt;
 }
 
@@ -105,13 +91,13 @@ std::string starterEditor(const std::function<std::optional<std::string>(std::st
   }
   if (editor.empty()) editor = std::string(fallback);
   const std::size_t blank = editor.find(' ');
-  return upper(editor.substr(0, blank)) + (blank == std::string::npos ? "" : editor.substr(blank));
+  return dosworld::upperCase(editor.substr(0, blank)) + (blank == std::string::npos ? "" : editor.substr(blank));
 }
 
 std::string dosFolderName(const fs::path& hostFolder, std::string_view relative) {
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(hostFolder, ec);
-  const std::string name = upper(canonical.string());
+  const std::string name = dosworld::upperCase(canonical.string());
   if (!ec && name.size() <= 48) {
     const auto back = dosworld::resolveDosPath(name, "/", dosworld::PathUse::Existing);
     if (back && fs::equivalent(*back, canonical, ec)) return name;
@@ -145,7 +131,7 @@ Settings starterSettings(const StarterHost& host) {
   std::string scene;
   for (const std::string& name : host.sceneNames) {
     if (name.size() <= 8 && dosworld::isPlainDosName(name)) {
-      scene = upper(name);
+      scene = dosworld::upperCase(name);
       break;
     }
   }
@@ -190,7 +176,7 @@ std::vector<std::string> prepareWorkspace(const fs::path& workspace, const fs::p
   if (const auto povray = findOnPath("povray", path)) host.povrayFolder = povray->parent_path();
   host.editor = starterEditor(lookup, findOnPath("editor", path) ? "editor" : "nano");
   for (const auto& entry : fs::directory_iterator(folderOf(workspace, kScenes), ec))
-    if (lower(entry.path().extension().string()) == ".pov") host.sceneNames.push_back(entry.path().stem().string());
+    if (dosworld::lowerCase(entry.path().extension().string()) == ".pov") host.sceneNames.push_back(entry.path().stem().string());
   std::sort(host.sceneNames.begin(), host.sceneNames.end());
 
   const std::vector<std::uint8_t> record = encodeSettings(starterSettings(host));
