@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # What the raydeck window shows is the screen image pixel for pixel: the window's picture equals
 # the headless display's shot of the same screen, scaled 2x on a 1600x1200 desktop, and 1x
-# centred on black after a resize to 1000x700. And with SDL_VIDEODRIVER=dummy the program runs
-# without an X server, idle, and SIGTERM keeps its default action.
+# centred on black after a resize to 1000x700. A dialog that polls the mouse without pause does
+# not keep a core busy. And with SDL_VIDEODRIVER=dummy the program runs without an X server,
+# idle, and SIGTERM keeps its default action.
 set -uo pipefail
 source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
 start_xvfb
+
+# cpu_ticks PID SECONDS: the clock ticks (100 a second) of CPU that PID uses in SECONDS. The
+# bounds below are far above an idle program (well under 1%) and far below a busy loop (100%).
+cpu_ticks() {
+  local before after
+  read -r -a before <"/proc/$1/stat"
+  sleep "$2"
+  read -r -a after <"/proc/$1/stat"
+  echo $((after[13] + after[14] - before[13] - before[14]))
+}
 
 # The main screen as the headless display has it at the first poll.
 reference="$session_work/reference"
@@ -47,6 +58,16 @@ else
   echo "SKIPPED the picture comparison: ImageMagick is not installed"
 fi
 
+# The anti-aliasing dialog polls the mouse without pause; readMouse sleeps while nothing changes.
+folder=$(new_folder dialog)
+start_raydeck "$folder"
+click_centre_then_wait_warp 575 107 624 118  # the dialog's frame puts the pointer at its centre
+used=$(cpu_ticks "$raydeck_pid" 2)
+[ "$used" -le 20 ] || { echo "with a dialog open the program used $used clock ticks in 2 s"; exit 1; }
+"$send_window_close" "$window"
+check_hand_off "$folder"
+echo "dialog open: $used clock ticks in 2 s"
+
 # The dummy video driver: no X server needed; the program waits idle in its main loop; SIGTERM
 # ends it as it ends any program (no handler turns it into QUIT).
 folder=$(new_folder dummy)
@@ -54,11 +75,7 @@ folder=$(new_folder dummy)
 raydeck_pid=$!
 sleep 1.5
 kill -0 "$raydeck_pid" 2>/dev/null || { echo "raydeck did not run on the dummy driver:"; cat "$folder/err"; exit 1; }
-read -r -a stat_before <"/proc/$raydeck_pid/stat"
-sleep 2
-read -r -a stat_after <"/proc/$raydeck_pid/stat"
-used=$((stat_after[13] + stat_after[14] - stat_before[13] - stat_before[14]))
-# 2 s at 100 clock ticks a second: a busy loop would use about 200.
+used=$(cpu_ticks "$raydeck_pid" 2)
 [ "$used" -le 20 ] || { echo "on the dummy driver the idle main loop used $used clock ticks in 2 s"; exit 1; }
 kill -TERM "$raydeck_pid"
 status=0
