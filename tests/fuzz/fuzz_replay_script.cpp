@@ -14,13 +14,16 @@ using namespace raydeck;
 namespace {
 
 const fs::path& folder() {
-  static const fs::path path = [] {
+  static const fs::path* const path = [] {
     std::string templ = (fs::temp_directory_path() / "raydeck-fuzz-replay-XXXXXX").string();
     if (!::mkdtemp(templ.data())) std::abort();
     fs::copy_file(fs::path(RAYDECK_DATA_DIR) / "RAYDECK.fnt", fs::path(templ) / "RAYDECK.fnt");
-    return fs::path(templ);
+    // Kept to the end of the process, then removed with what the runs left in it.
+    auto* made = new fs::path(templ);
+    std::atexit([] { std::error_code ec; fs::remove_all(folder(), ec); });
+    return made;
   }();
-  return path;
+  return *path;
 }
 
 }  // namespace

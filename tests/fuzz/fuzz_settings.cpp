@@ -24,12 +24,17 @@ std::string readAll(const fs::path& p) {
 }
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    std::string templ = (fs::temp_directory_path() / "raydeck-fuzz-cfg-XXXXXX").string();
+  static const fs::path* const path = [] {
+    // A memory file system where there is one: every save syncs the file to its disk.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string templ = (base / "raydeck-fuzz-cfg-XXXXXX").string();
     if (!::mkdtemp(templ.data())) std::abort();
-    return fs::path(templ);
+    // Kept to the end of the process, then removed with what the runs left in it.
+    auto* made = new fs::path(templ);
+    std::atexit([] { std::error_code ec; fs::remove_all(folder(), ec); });
+    return made;
   }();
-  return path;
+  return *path;
 }
 
 }  // namespace
