@@ -26,9 +26,15 @@ struct Descriptor {
   }
 };
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes, std::string_view name) {
+// The fault hook's errno for this step, 0 when unset or when it lets the step go on.
+int injectedFault(const ReplaceFaultHook& hook, std::string_view name, ReplaceStep step) {
+  return hook ? hook(name, step) : 0;
+}
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, std::string_view name, const ReplaceFaultHook& hook) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    if (const int error = injectedFault(hook, name, ReplaceStep::Write)) fail(name, error);
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -85,22 +91,29 @@ void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uin
   const std::filesystem::path path = hostPathOf(name);
   const std::filesystem::path temporary =
       path.parent_path() / ("." + path.filename().string() + ".new-" + std::to_string(::getpid()));
+  const auto fault = [&](ReplaceStep step) { return injectedFault(faultHook_, name, step); };
   Descriptor file;
+  if (const int error = fault(ReplaceStep::CreateTemporary)) fail(name, error);
   file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (file.fd < 0) fail(name, errno);
   try {
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) ::fchmod(file.fd, old.st_mode & 07777);
-    writeAll(file.fd, bytes, name);
+    writeAll(file.fd, bytes, name, faultHook_);
+    if (const int error = fault(ReplaceStep::Sync)) fail(name, error);
     if (::fsync(file.fd) != 0) fail(name, errno);
     const int fd = file.fd;
     file.fd = -1;
-    if (::close(fd) != 0) fail(name, errno);
+    // A failed close still releases the descriptor, so an injected failure closes it too.
+    const int closeFault = fault(ReplaceStep::Close);
+    if (::close(fd) != 0 || closeFault) fail(name, closeFault ? closeFault : errno);
+    if (const int error = fault(ReplaceStep::Rename)) fail(name, error);
     if (::rename(temporary.c_str(), path.c_str()) != 0) fail(name, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
+  if (fault(ReplaceStep::SyncFolder) != 0) return;
   Descriptor dir;
   dir.fd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir.fd >= 0) ::fsync(dir.fd);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -15,6 +16,16 @@
 #include "platform/platform.h"
 
 namespace raydeck {
+
+// The steps of replaceFile, in the order it takes them: the hidden file beside the target is
+// created, written, flushed to disk, closed and renamed over the target; then the folder is
+// flushed (a failure there is ignored: the file already holds its new content).
+enum class ReplaceStep { CreateTemporary, Write, Sync, Close, Rename, SyncFolder };
+
+// A test seam: called before each step of replaceFile (before every write call in Write) with
+// the file's DOS name. It returns 0 to go on, or an errno value that the step then fails with
+// as if the system had reported it; it may also end the process, standing for a crash there.
+using ReplaceFaultHook = std::function<int(std::string_view name, ReplaceStep step)>;
 
 class PosixFileWorld {
  public:
@@ -32,6 +43,8 @@ class PosixFileWorld {
 
   std::vector<std::uint8_t> readFile(std::string_view name, FileOpen how, std::uint64_t offset, std::size_t length);
   void replaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
+  // Unset (the program's case), replaceFile only does what the system does.
+  void setReplaceFaultHook(ReplaceFaultHook hook) { faultHook_ = std::move(hook); }
 
   void searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status);
   void searchNext(SearchBuffer& buffer, std::int16_t& status);
@@ -39,6 +52,7 @@ class PosixFileWorld {
  private:
   std::filesystem::path folder_;
   dossearch::SearchTable searches_;
+  ReplaceFaultHook faultHook_;
 };
 
 }  // namespace raydeck
