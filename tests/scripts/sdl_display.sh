@@ -2,8 +2,9 @@
 # What the raydeck window shows is the screen image pixel for pixel: the window's picture equals
 # the headless display's shot of the same screen, scaled 2x on a 1600x1200 desktop, and 1x
 # centred on black after a resize to 1000x700. A dialog that polls the mouse without pause does
-# not keep a core busy. And with SDL_VIDEODRIVER=dummy the program runs without an X server,
-# idle, and SIGTERM keeps its default action.
+# not keep a core busy. With SDL_VIDEODRIVER=dummy the program runs without an X server, idle,
+# and SIGTERM keeps its default action; without a display and without that request it says so
+# and ends, instead of running unseen.
 set -uo pipefail
 source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
@@ -83,3 +84,13 @@ wait "$raydeck_pid" || status=$?
 raydeck_pid=""
 [ "$status" = 143 ] || { echo "SIGTERM gave exit status $status, not 143 (killed by SIGTERM)"; cat "$folder/err"; exit 1; }
 echo "dummy driver: ran idle ($used clock ticks in 2 s), SIGTERM left at its default"
+
+# No display at all: a clear report and exit 1, nothing written.
+folder=$(new_folder no-display)
+status=0
+(cd "$folder" && exec timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$raydeck_exe" </dev/null >out 2>err) ||
+  status=$?
+[ "$status" = 1 ] || { echo "without a display: exit status $status, not 1"; cat "$folder/err"; exit 1; }
+grep -q '^raydeck: no display' "$folder/err" || { echo "without a display: no report:"; cat "$folder/err"; exit 1; }
+[ ! -e "$folder/raydeck.cfg" ] || { echo "without a display: raydeck.cfg was written"; exit 1; }
+echo "no display: $(grep '^raydeck:' "$folder/err")"

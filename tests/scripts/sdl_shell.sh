@@ -8,24 +8,30 @@ source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
 start_xvfb
 
-# A shell and terminal emulators that record how they were started and end at once. The
-# shell's path has a blank, so it only works if it is passed as one argument.
+# A shell and terminal emulators that record how they were started, and whether the RAYDECK
+# window is hidden meanwhile, and end at once. The shell's path has a blank, so it only works
+# if it is passed as one argument.
 fakes="$session_work/fake bin"
 mkdir -p "$fakes"
 record="$session_work/record"
+window_state="$session_work/window-state"
+cat >"$window_state" <<STATE
+#!/bin/sh
+if $(command -v xdotool) search --onlyvisible --name '^RAYDECK\$' >/dev/null 2>&1; then echo "window shown"; else echo "window hidden"; fi
+STATE
 cat >"$fakes/my shell" <<'SHELL'
 #!/bin/sh
-{ echo "shell args:$#"; [ -t 0 ] && echo "stdin is a terminal"; } >"$RAYDECK_TEST_RECORD"
+{ echo "shell args:$#"; [ -t 0 ] && echo "stdin is a terminal"; "$RAYDECK_TEST_WINDOW_STATE"; } >"$RAYDECK_TEST_RECORD"
 kill -INT $PPID
 kill -QUIT $PPID
 SHELL
 for terminal in x-terminal-emulator xterm; do
   cat >"$fakes/$terminal" <<'TERMINAL'
 #!/bin/sh
-{ echo "${0##*/}"; for arg in "$@"; do echo "[$arg]"; done; } >"$RAYDECK_TEST_RECORD"
+{ echo "${0##*/}"; for arg in "$@"; do echo "[$arg]"; done; "$RAYDECK_TEST_WINDOW_STATE"; } >"$RAYDECK_TEST_RECORD"
 TERMINAL
 done
-chmod +x "$fakes"/*
+chmod +x "$fakes"/* "$window_state"
 bin_with() {  # bin_with NAME...: a PATH folder holding only those fakes
   local dir="$session_work/path-$*"
   dir=${dir// /-}
@@ -55,9 +61,10 @@ expect_record() {  # expect_record CASE EXPECTED
 # to the shell, not to RAYDECK; the text screen is cleared and in colour.
 folder=$(new_folder terminal)
 rm -f "$record"
-start_raydeck_on_terminal "$folder" "SHELL=$fakes/my shell" "RAYDECK_TEST_RECORD=$record"
+start_raydeck_on_terminal "$folder" "SHELL=$fakes/my shell" "RAYDECK_TEST_RECORD=$record" \
+  "RAYDECK_TEST_WINDOW_STATE=$window_state"
 dos_shell_then_quit "$folder"
-expect_record "on a terminal" $'shell args:0\nstdin is a terminal'
+expect_record "on a terminal" $'shell args:0\nstdin is a terminal\nwindow hidden'
 grep -q $'\e\\[2J' "$folder/out" || { echo "the terminal was not cleared"; cat -A "$folder/out"; exit 1; }
 grep -q $'\e\\[96mType EXIT to return to RAYDECK' "$folder/out" ||
   { echo "the shell's line is not in bright cyan (colour 11)"; cat -A "$folder/out"; exit 1; }
@@ -68,15 +75,16 @@ while IFS='|' read -r name emulators expected; do
   folder=$(new_folder "$name")
   rm -f "$record"
   # shellcheck disable=SC2086
-  start_raydeck "$folder" "PATH=$(bin_with $emulators)" "SHELL=$fakes/my shell" "RAYDECK_TEST_RECORD=$record"
+  start_raydeck "$folder" "PATH=$(bin_with $emulators)" "SHELL=$fakes/my shell" "RAYDECK_TEST_RECORD=$record" \
+    "RAYDECK_TEST_WINDOW_STATE=$window_state"
   dos_shell_then_quit "$folder"
   expect_record "$name" "$(printf '%b' "$expected")"
   [ "$(cat "$folder/out")" = "Type EXIT to return to RAYDECK" ] ||
     { echo "$name: the text screen is not the plain line:"; cat -A "$folder/out"; exit 1; }
   echo "$name: $(tr '\n' ' ' <"$record")"
 done <<CASES
-both-emulators|x-terminal-emulator xterm|x-terminal-emulator\n[-e]\n[$fakes/my shell]
-xterm-only|xterm|xterm\n[-e]\n[$fakes/my shell]
+both-emulators|x-terminal-emulator xterm|x-terminal-emulator\n[-e]\n[$fakes/my shell]\nwindow hidden
+xterm-only|xterm|xterm\n[-e]\n[$fakes/my shell]\nwindow hidden
 CASES
 
 # Neither: a clear line on stderr, and RAYDECK goes on.

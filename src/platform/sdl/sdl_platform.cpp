@@ -49,6 +49,16 @@ SdlPlatform::SdlPlatform(std::filesystem::path folder)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
+  // With no display SDL falls back to drawing off screen: a window nobody sees and that takes
+  // no input, so the program could never be left. Only a driver asked for by name is taken.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !(requested && *requested)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw DisplayUnavailable(
+        "no display to open the window on (no X server or Wayland compositor could be reached); "
+        "SDL_VIDEODRIVER=dummy runs without one");
+  }
 
   const int scale = windowScale();
   window_ = SDL_CreateWindow("RAYDECK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
@@ -60,7 +70,6 @@ SdlPlatform::SdlPlatform(std::filesystem::path folder)
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
 
   // The dummy driver has only the software renderer, and nothing to wait for a refresh of.
-  const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "dummy") != 0)
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -169,6 +178,7 @@ bool SdlPlatform::handleEvents(int timeoutMs) {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
+  ++eventsHandled_;
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -269,35 +279,28 @@ void SdlPlatform::rememberPress(const SDL_MouseButtonEvent& press) {
 
 MouseReading SdlPlatform::readMouse() {
   present();
-  const bool anyEvent = handleEvents(0);
+  // Nothing can have changed if no event came since the previous reading: then sleep until one
+  // comes, or for a short while. One wait on the display connection, no other pumping.
+  const bool quiet = unreportedPresses_.empty() && eventsHandled_ == eventsAtMouseReading_;
+  handleEvents(quiet ? kIdleWaitMs : 0);
   quitIfClosed();
-  if (!anyEvent && unreportedPresses_.empty()) {
-    const MouseReading now = currentReading();
-    if (now.buttons == lastReading_.buttons && now.x == lastReading_.x && now.y == lastReading_.y &&
-        handleEvents(kIdleWaitMs))
-      quitIfClosed();
-  }
+  eventsAtMouseReading_ = eventsHandled_;
   // A click that began since the previous reading is reported where it was made, even when the
   // button is up again or the pointer has moved on: the main loop polls only every tick.
-  MouseReading reading;
   if (!unreportedPresses_.empty()) {
-    reading = unreportedPresses_.front().reading;
+    const MouseReading reading = unreportedPresses_.front().reading;
     unreportedPresses_.pop_front();
-  } else {
-    reading = currentReading();
+    return reading;
   }
-  lastReading_ = reading;
-  return reading;
+  return currentReading();
 }
 
 std::int16_t SdlPlatform::readKey() {
   present();
-  const bool anyEvent = handleEvents(0);
+  const bool quiet = keyboard_.empty() && eventsHandled_ == eventsAtKeyReading_;
+  handleEvents(quiet ? kIdleWaitMs : 0);
   quitIfClosed();
-  if (keyboard_.empty() && !anyEvent) {
-    handleEvents(kIdleWaitMs);
-    quitIfClosed();
-  }
+  eventsAtKeyReading_ = eventsHandled_;
   // While the program reads the keyboard nobody looks at the mouse: clicks made before the key
   // it gets now (or before now, when there is none) are not left for the next reading of the
   // mouse. A click made after that key, say on ACCEPT right after Enter, is kept.

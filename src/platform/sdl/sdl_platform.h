@@ -103,7 +103,11 @@ class SdlPlatform : public Platform {
     std::uint64_t order;
   };
   std::deque<Press> unreportedPresses_;
-  MouseReading lastReading_{0xFFFF, -1, -1};
+  // Events handled so far, and their number at the latest reading of the mouse and of the
+  // keyboard: equal numbers mean nothing has changed since.
+  std::uint64_t eventsHandled_ = 0;
+  std::uint64_t eventsAtMouseReading_ = ~std::uint64_t{0};
+  std::uint64_t eventsAtKeyReading_ = ~std::uint64_t{0};
 
   std::deque<Key> keyboard_;
   std::uint64_t inputOrder_ = 0;
