@@ -44,6 +44,7 @@ idle_seconds=10
 #   key K...     ENTER, ESC or BACKSPACE
 #   shot NAME    the window must equal the headless shot NAME
 #   idle NAME    (window only) the CPU time of 10 s of doing nothing
+#   resize W H   (window only) the window resized, so that the rest runs at another scale
 tour_steps() {
   cat <<'TOUR'
 shot 01-main
@@ -146,15 +147,18 @@ key ENTER
 shot 40-batch-title
 click 220 337
 shot 41-batch-accepted
-# Help on RENDER and on the option panel, each closed with CANCEL.
+# Help on RENDER and on the option panel, each closed with CANCEL, in a window of 1000x700:
+# the picture at 1x, centred on black.
+resize 1000 700
+shot 42-main-at-1x
 rclick 557 402
-shot 42-help-render
+shot 43-help-render
 click 250 302
-shot 43-help-closed
+shot 44-help-closed
 rclick 600 100
-shot 44-help-options
+shot 45-help-options
 click 250 302
-shot 45-help-closed-again
+shot 46-help-closed-again
 click 592 462
 TOUR
 }
@@ -167,7 +171,7 @@ replay_script() {
   local verb x y field=""
   while read -r verb x y; do
     case "$verb" in
-      ''|'#'*|idle) ;;
+      ''|'#'*|idle|resize) ;;
       click|quick) echo "click $x $y" ;;
       field) echo "poll 1 $x $y"; field="$x $y" ;;
       rclick) echo "rclick $x $y" ;;
@@ -340,6 +344,19 @@ press() {  # press BUTTON HOLD X Y
   fi
 }
 
+# resize_window W H: resizes the window and waits until it has that size.
+resize_window() {
+  local i WIDTH HEIGHT X Y SCREEN WINDOW
+  xdotool windowsize "$window" "$1" "$2"
+  for i in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "${WIDTH}x${HEIGHT}" = "$1x$2" ] && return 0
+    sleep 0.1
+  done
+  echo "the window did not take the size $1x$2 (it is ${WIDTH}x${HEIGHT})"
+  exit 1
+}
+
 start_raydeck "$windowed"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window ${WIDTH}x${HEIGHT}"
@@ -362,6 +379,7 @@ while read -r verb x y; do
       ;;
     shot) check_shot "$x"; continue ;;
     idle) idle_cpu "$x"; continue ;;
+    resize) resize_window "$x" "$y"; continue ;;
   esac
   # Let the program take the input before the next step comes.
   sleep 0.2
