@@ -8,7 +8,7 @@
 namespace raydeck {
 
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path folder, std::ostream& out)
-    : files_(std::move(folder)), out_(out) {
+    : HostPlatform(std::move(folder)), out_(out) {
   onShot = [this](const TimelineShot& shot, const ScreenImage& screen) {
     std::filesystem::path file(shot.file);
     if (file.is_relative()) file = files_.folder() / file;
@@ -83,21 +83,6 @@ std::int16_t HeadlessPlatform::readKey() {
 }
 
 void HeadlessPlatform::runCommandShell() { out_ << "shell\n" << std::flush; }
-
-std::vector<std::uint8_t> HeadlessPlatform::readFile(std::string_view name, FileOpen how, std::uint64_t offset,
-                                                     std::size_t length) {
-  return files_.readFile(name, how, offset, length);
-}
-
-void HeadlessPlatform::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-  files_.replaceFile(name, bytes);
-}
-
-void HeadlessPlatform::searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) {
-  files_.searchFirst(pattern, buffer, status);
-}
-
-void HeadlessPlatform::searchNext(SearchBuffer& buffer, std::int16_t& status) { files_.searchNext(buffer, status); }
 
 std::string textScreenLines(const ScreenImage& screen) {
   std::string out;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/host_platform.h"
 #include "platform/screen_image.h"
 
 namespace raydeck {
@@ -34,7 +34,7 @@ struct TimelineShot {
 };
 using TimelineEvent = std::variant<TimelinePoll, TimelineKey, TimelineShot>;
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public HostPlatform {
  public:
   // Files live in `folder`; what the DOS shell prints goes to `out`.
   HeadlessPlatform(std::filesystem::path folder, std::ostream& out);
@@ -53,7 +53,6 @@ class HeadlessPlatform : public Platform {
   int pointerX() const { return pointerX_; }
   int pointerY() const { return pointerY_; }
   std::size_t pendingEvents() const { return timeline_.size(); }
-  PosixFileWorld& files() { return files_; }
 
   // Platform
   void attachScreen(const ScreenImage& screen) override { screen_ = &screen; }
@@ -68,16 +67,10 @@ class HeadlessPlatform : public Platform {
   std::int16_t readKey() override;
   void waitTicks(int n) override { ticks_ += static_cast<std::uint64_t>(n < 1 ? 1 : n); }
   void runCommandShell() override;
-  std::vector<std::uint8_t> readFile(std::string_view name, FileOpen how, std::uint64_t offset,
-                                     std::size_t length) override;
-  void replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
-  void searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) override;
-  void searchNext(SearchBuffer& buffer, std::int16_t& status) override;
 
  private:
   void takeShot(const TimelineShot& shot);
 
-  PosixFileWorld files_;
   std::ostream& out_;
   const ScreenImage* screen_ = nullptr;
   std::deque<TimelineEvent> timeline_;

@@ -44,7 +44,7 @@ std::string sdlFailure(const char* what) { return std::string(what) + ": " + SDL
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::filesystem::path folder)
-    : files_(std::move(folder)), terminal_(stdout, ::isatty(STDOUT_FILENO) != 0) {
+    : HostPlatform(std::move(folder)), terminal_(stdout, ::isatty(STDOUT_FILENO) != 0) {
   // Ctrl+C and SIGTERM keep their default actions; only the window's close button is QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -342,22 +342,5 @@ void SdlPlatform::runCommandShell() {
   runUserShell();
   if (wasShown) enterGraphicsMode();
 }
-
-// ---- Files ----------------------------------------------------------------------------------
-
-std::vector<std::uint8_t> SdlPlatform::readFile(std::string_view name, FileOpen how, std::uint64_t offset,
-                                                std::size_t length) {
-  return files_.readFile(name, how, offset, length);
-}
-
-void SdlPlatform::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
-  files_.replaceFile(name, bytes);
-}
-
-void SdlPlatform::searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) {
-  files_.searchFirst(pattern, buffer, status);
-}
-
-void SdlPlatform::searchNext(SearchBuffer& buffer, std::int16_t& status) { files_.searchNext(buffer, status); }
 
 }  // namespace raydeck

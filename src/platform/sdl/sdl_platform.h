@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/host_platform.h"
 #include "platform/screen_image.h"
 #include "platform/sdl/text_terminal.h"
 #include "platform/sdl/tick_clock.h"
@@ -29,7 +29,7 @@ class DisplayUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlPlatform : public Platform {
+class SdlPlatform : public HostPlatform {
  public:
   // Files live in `folder`. Opens the window hidden; enterGraphicsMode shows it.
   explicit SdlPlatform(std::filesystem::path folder = ".");
@@ -50,11 +50,6 @@ class SdlPlatform : public Platform {
   std::int16_t readKey() override;
   void waitTicks(int n) override;
   void runCommandShell() override;
-  std::vector<std::uint8_t> readFile(std::string_view name, FileOpen how, std::uint64_t offset,
-                                     std::size_t length) override;
-  void replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
-  void searchFirst(std::string_view pattern, SearchBuffer& buffer, std::int16_t& status) override;
-  void searchNext(SearchBuffer& buffer, std::int16_t& status) override;
 
  private:
   void createTexture();
@@ -72,7 +67,6 @@ class SdlPlatform : public Platform {
   MouseReading currentReading() const;
   void rememberPress(const SDL_MouseButtonEvent& press);
 
-  PosixFileWorld files_;
   TextTerminal terminal_;
   TickClock clock_;
   SDL_Window* window_ = nullptr;
