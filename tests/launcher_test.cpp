@@ -219,6 +219,7 @@ const CommandWorld kWorld = tableWorld(
         {"C:\\DXF\\PART.DXF!", "/home/anna/dxf/part.dxf"},
         {"C:\\ODD\\X.POV!", "/home/anna/it's $(odd)/x y.pov"},
         {"IMAGES!", "/home/anna/images"},
+        {"INCLUDE!", "/home/anna/include"},
         {"t!", "/home/anna/t"},      // a file named "t": "+ft" must stay a switch
         {"9!", "/home/anna/9"},
     },
@@ -233,6 +234,16 @@ TEST(HostCommands, TheRenderLineGetsPovRayOptFirstInThe37FormsAndMappedPaths) {
             "'/usr/bin/povray' -d '+ft' '-c' '+x' '-v' '+d1H' '+q9' '+a0.30' '+w640' '+h480' +l'/home/anna/include' "
             "+i'/home/anna/scenes/chess.pov' +o'/home/anna/images/chess.tga'");
   EXPECT_TRUE(command.renames.empty());
+}
+
+TEST(HostCommands, ARelativeLibraryFolderIsMappedOnlyForPovRay) {
+  // A workspace whose folders are named relative to it: "+lINCLUDE" names the include folder.
+  const BatchEnvironment env = BatchEnvironment::fromEntries({"POVRAYOPT=-f +lINCLUDE"});
+  EXPECT_EQ(translateCommand("povray +iC:\\SCENES\\CHESS.POV", env, kWorld).shellLine,
+            "'/usr/bin/povray' -d '-f' +l'/home/anna/include' +i'/home/anna/scenes/chess.pov'");
+  EXPECT_EQ(translateCommand("povray -lINCLUDE", {}, kWorld).shellLine, "'/usr/bin/povray' -d -l'/home/anna/include'");
+  // Another program's switch stays as written, whatever the folder holds.
+  EXPECT_EQ(translateCommand("GREP -lINCLUDE", {}, kWorld).shellLine, "'/bin/grep' -lINCLUDE");
 }
 
 TEST(HostCommands, ABarePovRayWithoutOptionsStillRendersHeadless) {

@@ -59,8 +59,9 @@ struct MappedWord {
 // The word with its path part mapped: the whole word, or what follows a switch ("+i", "-o",
 // "--name=") or a redirection. A part written as a path is mapped when its folder exists; a
 // bare name only when it names an existing entry (after a switch, only a name with an
-// extension, so that "+ft" or "+q9" never turn into paths).
-MappedWord mapWord(std::string_view word, const CommandWorld& world) {
+// extension, so that "+ft" or "+q9" never turn into paths). POV-Ray's library path switch
+// ("+l", "-l") always names a folder, so its bare name is mapped too.
+MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povraySwitches = false) {
   MappedWord mapped{std::string(word), std::nullopt, ""};
   if (isShellWord(word)) return mapped;
   if (isMask(word)) {
@@ -79,6 +80,7 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world) {
     bool isSwitch;
   };
   std::vector<Candidate> candidates;
+  bool libraryPath = false;
   const bool switchWord = word.size() > 2 && (word[0] == '+' || word[0] == '-');
   if (!switchWord) {
     for (std::string_view redirection : {"2>>", "2>", ">>", ">", "<"}) {
@@ -90,6 +92,7 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world) {
     if (candidates.empty()) candidates.push_back({0, false});
   } else {
     if (isLetter(word[1])) candidates.push_back({2, true});
+    libraryPath = povraySwitches && (word[1] == 'l' || word[1] == 'L');
     if (word[0] == '-')
       if (const std::size_t equals = word.find('='); equals != std::string_view::npos) candidates.push_back({equals + 1, true});
   }
@@ -98,7 +101,8 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world) {
     if (rest.empty()) continue;
     std::optional<fs::path> host;
     if (looksLikePath(rest)) host = world.resolvePath(rest, true);
-    else if (!candidate.isSwitch || rest.find('.') != std::string_view::npos) host = world.resolvePath(rest, false);
+    else if (!candidate.isSwitch || libraryPath || rest.find('.') != std::string_view::npos)
+      host = world.resolvePath(rest, false);
     if (host) {
       mapped.prefix = std::string(word.substr(0, candidate.prefix));
       mapped.text = mapped.prefix + shellQuote(host->string());
@@ -216,7 +220,7 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
         command.shellLine += " -d";
         for (const std::string& option : blankSeparated(environment.get("POVRAYOPT").value_or(""))) {
           const std::string rewritten = povray37Switch(option);
-          const MappedWord mapped = mapWord(rewritten, world);
+          const MappedWord mapped = mapWord(rewritten, world, true);
           povray->note(rewritten, mapped);
           command.shellLine += " " + (mapped.host ? mapped.prefix + shellQuote(mapped.host->string()) : shellQuote(rewritten));
         }
@@ -224,7 +228,7 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
       continue;
     }
     const std::string word = povray ? povray37Switch(token.word) : token.word;
-    const MappedWord mapped = mapWord(word, world);
+    const MappedWord mapped = mapWord(word, world, povray.has_value());
     if (povray) povray->note(word, mapped);
     command.shellLine += mapped.text;
   }
