@@ -67,13 +67,6 @@ void displaySetUp(Program& program) {
   program.display.pointerShow();
 }
 
-// A window that closes on a press returns with the button still down; the main screen acts
-// only on a new press.
-void waitForLeftRelease(Program& program) {
-  while (pollPointer(program).left) {
-  }
-}
-
 void afterChange(Program& program) {
   drawStatus(program);
   program.display.waitTicks(5);
@@ -126,8 +119,7 @@ Next act(Program& program, int entry) {
     case 0:  // after the table: the custom size boxes of the CUSTOM row
       if (hitTest(program, kCustomWidthBox)) editCustomWidth(program);
       else if (hitTest(program, kCustomHeightBox)) editCustomHeight(program);
-      else break;
-      waitForLeftRelease(program);
+      // The field ends on a key, long after the press that opened it: nothing to wait for.
       break;
     default: break;
   }

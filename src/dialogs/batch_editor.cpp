@@ -140,6 +140,8 @@ void editBatchButton(Program& program) {
   drawFrame(program, "EDIT BATCH BUTTON " + std::to_string(number), 45, 80, 560, 360);
   drawContents(program, work);
   display.pointerShow();
+  // The frame puts the pointer on line 5 while the press that picked the bar may still be down.
+  waitForLeftRelease(program);
 
   if (runEditWindow(program, work)) {
     for (int line = 0; line < kBatchLineCount; ++line)

@@ -59,6 +59,8 @@ void editPathNames(Program& program) {
   DialogArea area(program, 50, 100, 450, 320);
   drawWindow(program, work);
   program.display.pointerShow();
+  // The frame puts the pointer on the fifth entry while the SET PATHS press may still be down.
+  waitForLeftRelease(program);
 
   bool accepted = false;
   for (;;) {

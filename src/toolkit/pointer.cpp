@@ -25,6 +25,11 @@ bool contains(const Rect& rect, PointerPosition at) {
 
 int hitTest(const Program& program, const Rect& rect) { return contains(rect, program.state.pointerPosition) ? 1 : 0; }
 
+void waitForLeftRelease(Program& program) {
+  while (pollPointer(program).left) {
+  }
+}
+
 void toggleFlag(std::int16_t& flag) { flag = flag == -1 ? 0 : -1; }
 
 }  // namespace raydeck

@@ -36,6 +36,10 @@ PointerState pollPointer(Program& program);
 int hitTest(const Program& program, const Rect& rect);
 bool contains(const Rect& rect, PointerPosition at);
 
+// Polls until the left button is up. A window that opens or closes on a press sees the button
+// still down; waiting keeps that one press from acting twice.
+void waitForLeftRelease(Program& program);
+
 // -1 becomes 0, any other value becomes -1.
 void toggleFlag(std::int16_t& flag);
 
