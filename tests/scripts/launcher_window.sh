@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# labels: slow
 # The cycle as a user lives it: pov starts the raydeck window (its default program, beside it
 # in bin/) under Xvfb, a click on RENDER hands off, POV-Ray renders, the window comes back and
 # QUIT ends pov with 0. Prints the time from the press to POV-Ray's start and from POV-Ray's end
@@ -48,6 +49,12 @@ shown=$(now)
 [ -n "$window" ] || fail "the window did not come back"
 wait_pointer_moved_from "$at_render"   # the new program's pointer reset
 click_centre 560 454 625 470
+# A lost click must fail the test, not hang it.
+for _ in $(seq 600); do kill -0 "$pov_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pov_pid" 2>/dev/null; then
+  pkill -P "$pov_pid" 2>/dev/null; kill "$pov_pid" 2>/dev/null
+  fail "QUIT did not end pov within 60 s"
+fi
 status=0
 wait "$pov_pid" || status=$?
 [ "$status" -eq 0 ] || fail "pov exited $status"
