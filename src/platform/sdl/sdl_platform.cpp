@@ -14,8 +14,9 @@ namespace raydeck {
 namespace {
 
 // How long readMouse and readKey sleep when nothing has changed since the previous reading:
-// short enough to feel instant, long enough that a loop polling without pause stays idle.
-constexpr int kIdleWaitMs = 10;
+// any event ends the wait at once, so input is never late; long enough that a loop polling
+// without pause stays well under 1% of a core (each wake costs a pass of the X event pump).
+constexpr int kIdleWaitMs = 25;
 
 // Presses kept for the next readings; more between two readings are not a user's clicks.
 constexpr std::size_t kMaxUnreportedPresses = 8;
