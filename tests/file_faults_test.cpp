@@ -205,7 +205,7 @@ TEST(FileFaults, AProcessKilledAtAnyStepLeavesEachFileOldOrNew) {
         EXPECT_EQ(ws.read("ctrl.bat"), scriptNew ? fresh.script : kOldScript) << what;
         EXPECT_EQ(ws.read("raydeck.cfg"), target == Target::Settings && renamed ? fresh.record : oldCfg) << what;
         // A kill leaves at most the hidden half-written file, which DOS never sees and the
-        // next run neither reads nor minds.
+        // next save of that file replaces.
         std::set<std::string> extra;
         for (const auto& name : entriesOf(ws))
           if (!kFilesAfterAHandOff.contains(name)) extra.insert(name);
@@ -218,6 +218,8 @@ TEST(FileFaults, AProcessKilledAtAnyStepLeavesEachFileOldOrNew) {
         EXPECT_EQ(again.outcome, ReplayOutcome::Ended) << what << ": " << again.err;
         EXPECT_EQ(ws.read("ctrl.bat"), "@echo on\r\n") << what << ", run again";
         EXPECT_EQ(ws.read("raydeck.cfg"), left) << what << ", run again";
+        // The next save takes over what the killed one left: nothing piles up.
+        for (const auto& name : entriesOf(ws)) EXPECT_TRUE(kFilesAfterAHandOff.contains(name)) << what << ": " << name;
       }
     }
   }

@@ -87,10 +87,11 @@ std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOp
 
 void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   // The new content goes into a hidden file beside the old one and is renamed over it once it
-  // is complete and on disk, so a failure or a crash never leaves a mix of old and new.
+  // is complete and on disk, so a failure or a crash never leaves a mix of old and new. The
+  // hidden name is the same every time, so what a killed save left behind is taken over by the
+  // next save instead of piling up.
   const std::filesystem::path path = hostPathOf(name);
-  const std::filesystem::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".new-" + std::to_string(::getpid()));
+  const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
   const auto fault = [&](ReplaceStep step) { return injectedFault(faultHook_, name, step); };
   Descriptor file;
   if (const int error = fault(ReplaceStep::CreateTemporary)) fail(name, error);
