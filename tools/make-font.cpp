@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "generator_output.h"
+
 namespace {
 
 constexpr int kFirst = 32;
@@ -109,13 +111,5 @@ int main(int argc, char** argv) {
   std::array<Glyph, kCount> glyphs;
   if (!readSource(argv[1], glyphs)) return 1;
   const auto bytes = encode(glyphs);
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << argv[2] << ": cannot write\n";
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  return writeGeneratedFile(argv[2], bytes) ? 0 : 1;
 }

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "generator_output.h"
+
 namespace {
 
 constexpr int kPages = 9;
@@ -179,13 +181,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto bytes = encode(pages);
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << argv[2] << ": cannot write\n";
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  return writeGeneratedFile(argv[2], bytes) ? 0 : 1;
 }
