@@ -58,8 +58,7 @@ class FilePicker {
   Rect rowRect(int r) const { return rect(15, 15 * r + 28, 100, 15 * r + 40); }
 
   void drawButton(int x1, int y1, int x2, int y2, std::string_view label, int colour) {
-    drawPanel(program_, x(x1), y1, x(x2), y2, 8);
-    drawText(program_, label, centreTextX(label, x(x1), x(x2)), y1 + 5, colour, 8, kTransparent);
+    drawCentredButton(program_, rect(x1, y1, x2, y2), label, colour);
   }
 
   void drawButtons() {

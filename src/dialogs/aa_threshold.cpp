@@ -25,11 +25,6 @@ constexpr int kReadOutX = 165;
 constexpr int kReadOutY = 155;
 constexpr float kStep = 0.01f;
 
-void drawButton(Program& program, const Rect& r, std::string_view label, int labelX, int labelY, int colour) {
-  drawPanel(program, r.x1, r.y1, r.x2, r.y2, 8);
-  drawText(program, label, labelX, labelY, colour, 8, kTransparent);
-}
-
 // The decimal number at the start of the text: leading blanks skipped, an optional sign, digits
 // with at most one point. Anything else ends the number; no digit at all gives 0.
 float leadingNumber(std::string_view text) {

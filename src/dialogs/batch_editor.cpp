@@ -61,11 +61,6 @@ int pickButton(Program& program, SaveBuffer& bannerBuffer) {
   }
 }
 
-void drawButton(Program& program, const Rect& button, const std::string& caption) {
-  drawPanel(program, button.x1, button.y1, button.x2, button.y2, 8);
-  drawText(program, caption, centreTextX(caption, button.x1, button.x2), button.y1 + 5, 14, 8, kTransparent);
-}
-
 void drawContents(Program& program, const WorkingButton& work) {
   drawPanel(program, kTitleBox.x1, kTitleBox.y1, kTitleBox.x2, kTitleBox.y2, 8);
   drawText(program, "BUTTON TITLE:", 60, 110, 14, 8, kTransparent);
@@ -75,9 +70,9 @@ void drawContents(Program& program, const WorkingButton& work) {
     drawPanel(program, 55, top, 551, top + 15, 8);
     drawText(program, work.lines[static_cast<std::size_t>(line - 1)], 60, top + 5, 10, 8, kTransparent);
   }
-  drawButton(program, kAcceptButton, program.state.acceptCaption);
-  drawButton(program, kClearButton, "CLEAR");
-  drawButton(program, kCancelButton, program.state.cancelCaption);
+  drawCentredButton(program, kAcceptButton, program.state.acceptCaption);
+  drawCentredButton(program, kClearButton, "CLEAR");
+  drawCentredButton(program, kCancelButton, program.state.cancelCaption);
 }
 
 // Polls the edit window until ACCEPT (true) or CANCEL (false).

@@ -71,9 +71,9 @@ std::uint64_t helpLineOffset(int page, int line) {
 void showHelp(Program& program, int x, int y) {
   DialogArea area(program, kWindow.x1, kWindow.y1, kWindow.x2, kWindow.y2);
   drawFrame(program, "RAYDECK HELP", kWindow.x1, kWindow.y1, kWindow.x2, kWindow.y2);
-  drawPanel(program, kCancelButton.x1, kCancelButton.y1, kCancelButton.x2, kCancelButton.y2, 8);
+  // The caption is centred in the window, which puts it in the middle of the button too.
   const std::string& cancel = program.state.cancelCaption;
-  drawText(program, cancel, centreTextX(cancel, kWindow.x1, kWindow.x2), 300, kCaptionColour, 8, kTransparent);
+  drawButton(program, kCancelButton, cancel, centreTextX(cancel, kWindow.x1, kWindow.x2), 300, kCaptionColour);
 
   const int page = helpPageAt(x, y);
   for (int line = 1; line <= kHelpLinesPerPage; ++line) {

@@ -30,11 +30,6 @@ Rect entryBox(int entry) {
   return Rect{135, top, 440, static_cast<std::int16_t>(top + 15)};
 }
 
-void drawButton(Program& program, const Rect& button, const std::string& caption) {
-  drawPanel(program, button.x1, button.y1, button.x2, button.y2, 8);
-  drawText(program, caption, centreTextX(caption, button.x1, button.x2), button.y1 + 5, 14, 8, kTransparent);
-}
-
 void drawWindow(Program& program, const std::array<std::string, kEntryCount>& work) {
   drawFrame(program, "SET PATH NAMES", 50, 100, 450, 320);
   for (int entry = 1; entry <= kEntryCount; ++entry)
@@ -44,8 +39,8 @@ void drawWindow(Program& program, const std::array<std::string, kEntryCount>& wo
     drawPanel(program, box.x1, box.y1, box.x2, box.y2, 8);
     drawText(program, work[static_cast<std::size_t>(entry - 1)], 140, rowTop(entry) + 5, 10, 8, kTransparent);
   }
-  drawButton(program, kAcceptButton, program.state.acceptCaption);
-  drawButton(program, kCancelButton, program.state.cancelCaption);
+  drawCentredButton(program, kAcceptButton, program.state.acceptCaption);
+  drawCentredButton(program, kCancelButton, program.state.cancelCaption);
 }
 
 }  // namespace

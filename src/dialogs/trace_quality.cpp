@@ -30,11 +30,6 @@ void drawChoices(Program& program, int current) {
   }
 }
 
-void drawButton(Program& program, const Rect& r, std::string_view caption) {
-  drawPanel(program, r.x1, r.y1, r.x2, r.y2, 8);
-  drawText(program, caption, r.x1 + 5, r.y1 + 5, 14, 8, kTransparent);
-}
-
 }  // namespace
 
 void editTraceQuality(Program& program) {
@@ -46,8 +41,8 @@ void editTraceQuality(Program& program) {
   int quality = stored >= '0' && stored <= '9' ? stored - '0' : 0;
   DialogArea area(program, 100, 100, 250, 240);
   drawFrame(program, "SET TRACE QUALITY", 100, 100, 250, 240);
-  drawButton(program, kAcceptButton, program.state.acceptCaption);
-  drawButton(program, kCancelButton, program.state.cancelCaption);
+  drawButton(program, kAcceptButton, program.state.acceptCaption, kAcceptButton.x1 + 5, kAcceptButton.y1 + 5);
+  drawButton(program, kCancelButton, program.state.cancelCaption, kCancelButton.x1 + 5, kCancelButton.y1 + 5);
   drawChoices(program, quality);
   display.pointerShow();
 

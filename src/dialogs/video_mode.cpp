@@ -65,11 +65,6 @@ void drawChoices(Program& program, const VideoChoice& choice) {
   }
 }
 
-void drawButton(Program& program, const Rect& r, std::string_view caption) {
-  drawPanel(program, r.x1, r.y1, r.x2, r.y2, 8);
-  drawText(program, caption, r.x1 + 8, r.y1 + 5, 14, 8, kTransparent);
-}
-
 }  // namespace
 
 void editVideoMode(Program& program) {
@@ -80,8 +75,8 @@ void editVideoMode(Program& program) {
   VideoChoice choice{modeNumberOf(openingModeCharacter), settings.videoMode[1]};
   DialogArea area(program, 100, 100, 300, 300);
   drawFrame(program, "SET VIDEO MODE", 100, 100, 300, 300);
-  drawButton(program, kAcceptButton, program.state.acceptCaption);
-  drawButton(program, kCancelButton, program.state.cancelCaption);
+  drawButton(program, kAcceptButton, program.state.acceptCaption, kAcceptButton.x1 + 8, kAcceptButton.y1 + 5);
+  drawButton(program, kCancelButton, program.state.cancelCaption, kCancelButton.x1 + 8, kCancelButton.y1 + 5);
   drawChoices(program, choice);
   display.pointerShow();
 

@@ -23,6 +23,15 @@ void drawPanel(Program& program, int x1, int y1, int x2, int y2, int fill) {
   d.pointerShow();
 }
 
+void drawButton(Program& program, const Rect& button, std::string_view caption, int textX, int textY, int colour) {
+  drawPanel(program, button.x1, button.y1, button.x2, button.y2, 8);
+  drawText(program, caption, textX, textY, colour, 8, kTransparent);
+}
+
+void drawCentredButton(Program& program, const Rect& button, std::string_view caption, int colour) {
+  drawButton(program, button, caption, centreTextX(caption, button.x1, button.x2), button.y1 + 5, colour);
+}
+
 void drawFrame(Program& program, std::string_view title, int x1, int y1, int x2, int y2) {
   drawPanel(program, x1, y1, x2, y1 + 15, 3);
   const std::string label = "[ " + std::string(title) + " ]";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "toolkit/display.h"
+#include "toolkit/pointer.h"
 
 namespace raydeck {
 
@@ -13,6 +14,12 @@ struct Program;
 // A black outline with open corners, the fill, a light bevel left and top, a dark one bottom
 // and right. Colours: 0 outline, 7 light, 6 dark.
 void drawPanel(Program& program, int x1, int y1, int x2, int y2, int fill);
+
+// A button: a panel of fill 8 with its caption drawn transparent at (textX, textY).
+void drawButton(Program& program, const Rect& button, std::string_view caption, int textX, int textY,
+                int colour = 14);
+// The same with the caption centred between the button's edges, 5 pixels below its top.
+void drawCentredButton(Program& program, const Rect& button, std::string_view caption, int colour = 14);
 
 // A title bar (fill 3) with "[ title ]" centred in colour 0, the body (fill 8) below it, and
 // the pointer moved to the frame's centre.
