@@ -154,6 +154,17 @@ TEST(FontFile, OddDataLengthAndTruncatedHeaderLeaveTheRestBackground) {
   for (auto element : decodeFont(header).elements) ASSERT_EQ(element, 0);
 }
 
+TEST(FontFile, BlockMarkerSegmentAndOffsetAreNotChecked) {
+  // Only the length field counts: a font saved with another marker or load address still loads.
+  const GlyphFont reference = decodeFont(fontFile(3250, 3250));
+  for (const std::array<std::uint8_t, 5> head :
+       {std::array<std::uint8_t, 5>{0x00, 0, 0, 0, 0}, {0xFE, 0x00, 0xA0, 0x34, 0x12}, {0xFD, 0xFF, 0xFF, 0xFF, 0xFF}}) {
+    auto bytes = fontFile(3250, 3250);
+    std::copy(head.begin(), head.end(), bytes.begin());
+    EXPECT_EQ(decodeFont(bytes).elements, reference.elements) << "marker " << int(head[0]);
+  }
+}
+
 TEST(FontFile, MissingFontStopsStartUpBeforeAnythingElse) {
   Workspace ws(false);
   const auto run = ws.replay("shot never.png\n");
