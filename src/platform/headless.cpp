@@ -59,7 +59,20 @@ MouseReading HeadlessPlatform::readMouse() {
   }
 }
 
+void HeadlessPlatform::takeLeadingShots() {
+  while (!timeline_.empty()) {
+    const auto* shot = std::get_if<TimelineShot>(&timeline_.front());
+    if (!shot) return;
+    const TimelineShot next = *shot;
+    timeline_.pop_front();
+    takeShot(next);
+  }
+}
+
 std::int16_t HeadlessPlatform::readKey() {
+  // A shot whose predecessors have all been taken runs at this read, even when the key comes
+  // from the buffer: the picture is the screen before that key is handled.
+  takeLeadingShots();
   if (!keyboard_.empty()) {
     const std::int16_t code = keyboard_.front();
     keyboard_.pop_front();

@@ -70,6 +70,7 @@ class HeadlessPlatform : public HostPlatform {
 
  private:
   void takeShot(const TimelineShot& shot);
+  void takeLeadingShots();
 
   std::ostream& out_;
   const ScreenImage* screen_ = nullptr;

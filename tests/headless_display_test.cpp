@@ -1,0 +1,89 @@
+// The headless display's one timeline: keys met by a mouse reading wait in the keyboard buffer,
+// poll states met by a key reading only move the pointer, a shot runs at the first read after
+// everything before it was taken, and an empty timeline stops the program.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/headless.h"
+#include "support/workspace.h"
+
+namespace raydeck {
+namespace {
+
+// A headless display whose shots are only counted, with a log of what the program read.
+class Timeline {
+ public:
+  Timeline() : platform_(ws_.path(), out_) {
+    platform_.attachScreen(screen_);
+    platform_.onShot = [this](const TimelineShot& shot, const ScreenImage&) { log_ += "[" + shot.file + "]"; };
+  }
+  HeadlessPlatform& platform() { return platform_; }
+  void mouse() {
+    const MouseReading r = platform_.readMouse();
+    log_ += "m" + std::to_string(r.buttons) + "@" + std::to_string(r.x) + "," + std::to_string(r.y) + " ";
+  }
+  void key() { log_ += "k" + std::string(1, static_cast<char>(platform_.readKey())) + " "; }
+  const std::string& log() const { return log_; }
+
+ private:
+  testing::Workspace ws_;
+  std::ostringstream out_;
+  ScreenImage screen_;
+  HeadlessPlatform platform_;
+  std::string log_;
+};
+
+TEST(HeadlessTimeline, ReadsTakeTheTimelineInOrder) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* reads;  // m: readMouse, k: readKey
+    const char* log;
+  };
+  const Case cases[] = {
+      {"keys met by the mouse wait for the keyboard, before later keys", "type ab\nclick 3 4\nkey 99\npoll 0 5 5\n", "mkkkm",
+       "m1@3,4 ka kb kc m0@5,5 "},
+      {"polls met by the keyboard move the pointer and are not reported", "poll 1 5 6\npoll 2 7 8\nkey 65\npoll 0 9 9\n",
+       "km", "kA m0@9,9 "},
+      {"a shot waits for what stands before it", "click 1 1\nshot s\nkey 65\n", "mk", "m1@1,1 [s]kA "},
+      {"a shot runs before a buffered key is handed out", "type a\npoll 1 2 2\nshot s\nkey 66\n", "mkk",
+       "m1@2,2 [s]ka kB "},
+      {"a shot before the mouse reading", "type a\nshot s\npoll 0 2 2\n", "mk", "[s]m0@2,2 ka "},
+  };
+  for (const auto& c : cases) {
+    Timeline t;
+    for (auto& event : parseReplayScript(c.script)) t.platform().push(event);
+    for (const char* r = c.reads; *r; ++r) (*r == 'm') ? t.mouse() : t.key();
+    EXPECT_EQ(t.log(), c.log) << c.what;
+  }
+}
+
+TEST(HeadlessTimeline, AnEmptyTimelineStopsTheReadThatNeedsItAndNoOther) {
+  Timeline t;
+  for (auto& event : parseReplayScript("type a\npoll 0 1 1\nshot last\n")) t.platform().push(event);
+  t.mouse();
+  t.key();  // from the buffer: the shot runs, nothing stops
+  EXPECT_EQ(t.log(), "m0@1,1 [last]ka ");
+  EXPECT_THROW(t.key(), TimelineEnded);
+  EXPECT_THROW(t.mouse(), TimelineEnded);
+}
+
+// The whole program: digits typed ahead of the press that opens the custom width field wait in
+// the buffer, and a shot taken right after that press shows the field before any digit lands.
+TEST(HeadlessTimeline, ShotAfterThePressThatOpensAFieldShowsItEmpty) {
+  testing::Workspace ws;
+  const auto run = ws.replay("type 12\npoll 1 530 297\nshot open.png\nkey ENTER\nshot done.png\nclick 600 460\n");
+  ASSERT_EQ(run.outcome, ReplayOutcome::Ended) << run.err;
+  ASSERT_EQ(run.shots.size(), 2u);
+  // Digits are drawn in colour 10 inside the width box from x 523, y 295 to 299; the cursor
+  // is the underline at y 299, so the rows above it hold digits only.
+  EXPECT_EQ(testing::countPixels(run.shot(0), 523, 295, 545, 298, 10), 0) << "a digit was typed before the shot";
+  EXPECT_EQ(testing::countPixels(run.shot(0), 523, 299, 527, 299, 10), 5) << "the open field shows its cursor";
+  EXPECT_GT(testing::countPixels(run.shot(1), 523, 295, 545, 298, 10), 0) << "the typed size is not shown";
+  EXPECT_EQ(ws.read("raydeck.cfg").substr(390, 4), "12  ");
+}
+
+}  // namespace
+}  // namespace raydeck
