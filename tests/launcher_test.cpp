@@ -332,6 +332,26 @@ TEST(StarterWorkspace, EditorComesFromVisualThenEditorThenTheDefault) {
   EXPECT_EQ(defaultWorkspace(from({{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}})), fs::path("/h/.local/share/raydeck"));
 }
 
+TEST(StarterWorkspace, AFolderWhosePathACommandLineWouldSplitIsNamedRelative) {
+  // The settings' folders go into CTRL.BAT as parts of words ("+i" + folder + "\" + name): a
+  // blank would split the word, "%" starts a variable, quotes and "$" are the shell's.
+  testing::Workspace ws(false);
+  struct Case {
+    const char* folder;
+    bool byHostPath;
+  };
+  const Case cases[] = {{"plain", true},  {"with-dash_1.2", true}, {"My Work", false}, {"tab\there", false},
+                        {"100%", false},  {"it's", false},        {"a$b", false},     {"a(b)", false}};
+  for (const Case& c : cases) {
+    const fs::path folder = ws / c.folder;
+    fs::create_directories(folder);
+    std::string upper = fs::weakly_canonical(folder).string();
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    ASSERT_LE(upper.size(), 48u) << upper;
+    EXPECT_EQ(dosFolderName(folder, "REL"), c.byHostPath ? upper : "REL") << c.folder;
+  }
+}
+
 TEST(StarterWorkspace, IsFilledOnceAndNeverOverwritten) {
   testing::Workspace data(true);
   data.write("starter/scenes/long_scene_name.pov", "// long\n");

@@ -64,6 +64,16 @@ void copyMissing(const fs::path& from, const fs::path& to, std::vector<std::stri
   }
 }
 
+// A folder name that goes into CTRL.BAT as part of one word and reads back as written: the
+// characters of DOS names and "/" only. A blank would split the word, "%" start a variable,
+// and quotes, "$" or brackets belong to the shell.
+bool isDosPathText(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '~' || c == '.' ||
+           c == '/';
+  });
+}
+
 }  // namespace
 
 fs::path defaultWorkspace(const std::function<std::optional<std::string>(std::string_view)>& lookup) {
@@ -98,7 +108,7 @@ std::string dosFolderName(const fs::path& hostFolder, std::string_view relative)
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(hostFolder, ec);
   const std::string name = dosworld::upperCase(canonical.string());
-  if (!ec && name.size() <= 48) {
+  if (!ec && name.size() <= 48 && isDosPathText(name)) {
     const auto back = dosworld::resolveDosPath(name, "/", dosworld::PathUse::Existing);
     if (back && fs::equivalent(*back, canonical, ec)) return name;
   }

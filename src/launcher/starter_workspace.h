@@ -36,8 +36,9 @@ std::string starterEditor(const std::function<std::optional<std::string>(std::st
                           std::string_view fallback);
 
 // The DOS name RAYDECK's settings use for a folder of the workspace: its host path in upper case
-// when that fits a path entry and leads back to it, else `relative` (RAYDECK and its scripts run
-// in the workspace).
+// when that fits a path entry, holds only the characters of DOS names and "/" (a blank or a "%"
+// would break the command lines built from it) and leads back to it, else `relative` (RAYDECK
+// and its scripts run in the workspace).
 std::string dosFolderName(const std::filesystem::path& hostFolder, std::string_view relative);
 
 // The settings of a new workspace.
