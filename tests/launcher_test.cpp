@@ -236,6 +236,39 @@ TEST(HostCommands, TheRenderLineGetsPovRayOptFirstInThe37FormsAndMappedPaths) {
   EXPECT_TRUE(command.renames.empty());
 }
 
+TEST(HostCommands, PovRayGetsAPathHoldingABlankOrItsValueStopsInDoubleQuotes) {
+  // POV-Ray 3.7 splits "+i/home/anna/My Scene.pov" at the blank even as one argument, and stops
+  // a value at ";", "=", "#" or "'"; in double quotes it takes the path whole.
+  const CommandWorld world = tableWorld(
+      {
+          {"C:\\SCENES\\MYSCEN~1.POV!", "/home/anna/scenes/My Scene.pov"},
+          {"C:\\SCENES\\A~1.POV!", "/home/anna/scenes/a;b=c#d'e.pov"},
+          {"C:\\SCENES\\Q~1.POV!", "/home/anna/scenes/say \"hi\".pov"},
+          {"C:\\IMAGES\\MYSCEN~1.TGA", "/home/anna/my images/myscen~1.tga"},
+          {"MYINC!", "/home/anna/my inc"},
+          {"C:\\DOC\\MYSCEN~1.DOC!", "/home/anna/doc/My Scene.doc"},
+      },
+      {{"povray", "/usr/bin/povray"}, {"NANO", "/usr/bin/nano"}});
+  const BatchEnvironment env = BatchEnvironment::fromEntries({"POVRAYOPT=+ft +lMYINC"});
+  struct Case {
+    const char* line;
+    const char* shell;
+  };
+  const Case cases[] = {
+      {"povray +iC:\\SCENES\\MYSCEN~1.POV +oC:\\IMAGES\\MYSCEN~1.TGA",
+       "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'\"/home/anna/scenes/My Scene.pov\"' "
+       "+o'\"/home/anna/my images/myscen~1.tga\"'"},
+      {"povray +iC:\\SCENES\\A~1.POV",
+       "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'\"/home/anna/scenes/a;b=c#d'\\''e.pov\"'"},
+      // A double quote cannot be written for POV-Ray: the path goes as it is.
+      {"povray +iC:\\SCENES\\Q~1.POV",
+       "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'/home/anna/scenes/say \"hi\".pov'"},
+      // Other programs take their arguments from the shell, one word each.
+      {"NANO C:\\DOC\\MYSCEN~1.DOC", "'/usr/bin/nano' '/home/anna/doc/My Scene.doc'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, env, world).shellLine, c.shell) << c.line;
+}
+
 TEST(HostCommands, ARelativeLibraryFolderIsMappedOnlyForPovRay) {
   // A workspace whose folders are named relative to it: "+lINCLUDE" names the include folder.
   const BatchEnvironment env = BatchEnvironment::fromEntries({"POVRAYOPT=-f +lINCLUDE"});

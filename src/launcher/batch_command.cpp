@@ -1,6 +1,7 @@
 #include "launcher/batch_command.h"
 #include "platform/dos_world.h"
 
+#include <algorithm>
 #include <array>
 
 namespace raydeck::launcher {
@@ -48,6 +49,18 @@ bool isMask(std::string_view word) { return word.find_first_of("*?") != std::str
 // Written as a path: a separator or a drive letter.
 bool looksLikePath(std::string_view text) {
   return text.find_first_of("\\/") != std::string_view::npos || (text.size() >= 2 && isLetter(text[0]) && text[1] == ':');
+}
+
+// A path as POV-Ray 3.7 reads it after a switch: it splits its options at blanks and stops a
+// value at ";", "=", "#" or "'" even inside one argument, but takes a value in double quotes
+// whole. A path of letters, digits and "/._-~" stays bare; one holding a double quote cannot be
+// written for POV-Ray at all and is left as it is.
+std::string povrayPathText(const std::string& path) {
+  const bool safe = std::all_of(path.begin(), path.end(), [](char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
+  });
+  if (safe || path.find('"') != std::string::npos) return path;
+  return "\"" + path + "\"";
 }
 
 struct MappedWord {
@@ -105,7 +118,8 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povray
       host = world.resolvePath(rest, false);
     if (host) {
       mapped.prefix = std::string(word.substr(0, candidate.prefix));
-      mapped.text = mapped.prefix + shellQuote(host->string());
+      mapped.text = mapped.prefix +
+                    shellQuote(povraySwitches && candidate.isSwitch ? povrayPathText(host->string()) : host->string());
       mapped.host = std::move(host);
       return mapped;
     }
@@ -222,7 +236,7 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
           const std::string rewritten = povray37Switch(option);
           const MappedWord mapped = mapWord(rewritten, world, true);
           povray->note(rewritten, mapped);
-          command.shellLine += " " + (mapped.host ? mapped.prefix + shellQuote(mapped.host->string()) : shellQuote(rewritten));
+          command.shellLine += " " + (mapped.host ? mapped.text : shellQuote(rewritten));
         }
       }
       continue;

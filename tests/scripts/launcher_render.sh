@@ -47,4 +47,13 @@ alias_image="$ws/images/colonn~1.tga"
 [ -f "$alias_image" ] || fail "no image of the long-named scene: $(ls "$ws/images")"
 [ "$(tga_size "$alias_image")" = "80x50" ] || fail "the image is $(tga_size "$alias_image")"
 grep -q "colonnade_at_dusk.pov" "$work/pov.log" || fail "POV-Ray did not read the scene by its host name"
-echo "rendered marbles.tga 160x100 and colonn~1.tga 80x50 through the cycle"
+# A scene whose host name holds a blank, which POV-Ray 3.7 splits unless it is quoted for it.
+cp "$ws/scenes/rings.pov" "$ws/scenes/my scene.pov"
+set_cfg_field "$ws" 408 'MYSCEN~1'
+turns 'click 550 400' 'click 600 462'
+run_pov --program "$work/turn"
+[ "$status" -eq 0 ] || fail "pov exited $status on the name with a blank"
+blank_image="$ws/images/myscen~1.tga"
+[ -f "$blank_image" ] || fail "no image of the scene named with a blank: $(ls "$ws/images")"
+[ "$(tga_size "$blank_image")" = "80x50" ] || fail "the image is $(tga_size "$blank_image")"
+echo "rendered marbles.tga 160x100, colonn~1.tga and myscen~1.tga 80x50 through the cycle"
