@@ -25,7 +25,7 @@ Settings sampleSettings() {
   return s;
 }
 
-// A press on a size box, the script lines, and the release the main loop waits for.
+// A press on a size box, the script lines, and an idle poll that the next pass of the main loop reads.
 std::string editBox(int x, const std::string& keys) {
   const std::string at = std::to_string(x) + " 297";
   return "poll 1 " + at + "\n" + keys + "poll 0 " + at + "\n";
@@ -83,7 +83,9 @@ TEST(CustomSize, DigitsOnlyFourAtMostEnterStoresEscapeKeeps) {
     const int boxX1 = c.width ? 520 : 570, boxX2 = boxX1 + 35;
     EXPECT_EQ(firstDifference(run.shot(0), run.shot(1), 0, 0, boxX1 + 1, 479), "") << c.name;
     EXPECT_EQ(firstDifference(run.shot(0), run.shot(1), boxX2 - 1, 0, 639, 479), "") << c.name;
-    if (c.stored == (c.width ? "640 " : "480 ")) EXPECT_EQ(firstDifference(run.shot(0), run.shot(1)), "") << c.name;
+    if (c.stored == (c.width ? "640 " : "480 ")) {
+      EXPECT_EQ(firstDifference(run.shot(0), run.shot(1)), "") << c.name;
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST(MainLoopReplay, EachMarkTogglesItsOwnSwitch) {
     EXPECT_EQ(twice.substr(cases[i].offset, 2), " 0") << i;
     // No other flag moved.
     for (std::size_t offset : {cfg::antiAliasOn, cfg::writeToFile, cfg::allowAbort, cfg::allowContinue})
-      if (offset != cases[i].offset) EXPECT_EQ(once.substr(offset, 2), " 0") << i << " moved " << offset;
+      if (offset != cases[i].offset) {
+        EXPECT_EQ(once.substr(offset, 2), " 0") << i << " moved " << offset;
+      }
     EXPECT_EQ(once.substr(cfg::displayWhileTracing, 2), std::string(2, '\0'));
   }
 }

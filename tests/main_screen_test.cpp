@@ -398,7 +398,9 @@ TEST(StatusPanel, ValuesOverwriteInPlaceAndNamesDoNot) {
   // The old name's ink stays: callers that change a name repaint its panel first.
   for (int y = 26; y <= 30; ++y)
     for (int x = 50; x <= 66; ++x)
-      if (firstNames.pixel(x, y) == 10) EXPECT_EQ(s.image().pixel(x, y), 10) << x << "," << y;
+      if (firstNames.pixel(x, y) == 10) {
+        EXPECT_EQ(s.image().pixel(x, y), 10) << x << "," << y;
+      }
   EXPECT_GT(countPixels(s.image(), 50, 26, 66, 30, 10), countPixels(firstNames, 50, 26, 66, 30, 10));
 }
 
