@@ -1,16 +1,65 @@
-// The headless display's one timeline: keys met by a mouse reading wait in the keyboard buffer,
-// poll states met by a key reading only move the pointer, a shot runs at the first read after
-// everything before it was taken, and an empty timeline stops the program.
+// The display surface on the headless display: the pointer's hide/show counter and the graphics
+// mode's fresh start; and the one timeline of scripted input: keys met by a mouse reading wait in
+// the keyboard buffer, poll states met by a key reading only move the pointer, a shot runs at
+// the first read after everything before it was taken, and an empty timeline stops the program.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "core/program.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
 
 namespace raydeck {
 namespace {
+
+TEST(DisplaySurface, HideAndShowNestAndAShowWhileVisibleDoesNothing) {
+  struct Case {
+    const char* ops;  // r reset, h hide, s show
+    int counter;
+  };
+  const Case cases[] = {
+      {"", -1},       // hidden before the first reset and show
+      {"rs", 0},      {"rsh", -1},   {"rshs", 0},  {"rhhs", -2}, {"rhhss", -1},
+      {"rsss", 0},    {"rsssh", -1},  // the extra shows did not count
+      {"rssr", -1},   // a reset hides it again
+  };
+  for (const auto& c : cases) {
+    testing::Workspace ws;
+    std::ostringstream out;
+    HeadlessPlatform host(ws.path(), out);
+    Program program(host);
+    for (const char* op = c.ops; *op; ++op) {
+      if (*op == 'r') program.display.pointerReset();
+      if (*op == 'h') program.display.pointerHide();
+      if (*op == 's') program.display.pointerShow();
+    }
+    EXPECT_EQ(program.display.pointerCounter(), c.counter) << c.ops;
+    EXPECT_EQ(host.pointerVisible(), c.counter == 0) << c.ops;
+  }
+}
+
+TEST(DisplaySurface, GraphicsModeStartsClearedWithTheStandardColours) {
+  testing::Workspace ws;
+  std::ostringstream out;
+  HeadlessPlatform host(ws.path(), out);
+  Program program(host);
+  Display& display = program.display;
+  display.enterGraphicsMode();
+  display.setColourRegister(6, 14, 14, 14);
+  display.fillBox(10, 10, 20, 20, 6);
+  display.drawLine(30, 40, 33, 40, 9);
+  EXPECT_EQ(display.image().pixel(30, 40), 9);
+  EXPECT_EQ(display.image().pixel(33, 40), 9) << "both end points are drawn";
+  EXPECT_EQ(display.image().registers[6], (Rgb6{14, 14, 14}));
+  display.enterTextMode();
+  display.enterGraphicsMode();
+  for (std::uint8_t pixel : display.image().pixels) ASSERT_EQ(pixel, 0);
+  EXPECT_EQ(display.image().registers, kStandardVgaColours);
+  EXPECT_EQ(display.image().registers[6], (Rgb6{42, 21, 0})) << "brown";
+  EXPECT_EQ(display.image().registers[14], (Rgb6{63, 63, 21})) << "yellow";
+}
 
 // A headless display whose shots are only counted, with a log of what the program read.
 class Timeline {
