@@ -290,14 +290,26 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
       {2, {"R E N D E R", "CTRL.BAT", "POV-RAY", "LAUNCHER", "SETTING", "TGA FILES"}},
       {3, {"SET PATHS", "POV, INC, DXF AND DOC FILES", "TGA FILES", "POVRAY.EXE", "RAYDECK.EXE", "EDITOR", "ACCEPT",
            "CANCEL", "ENTER", "ESCAPE"}},
-      {4, {"[ POV FILES ]", "[ INC FILES ]", "[ DXF FILES ]", "[ DOC FILES ]", "PGUP", "PGDN", "ACCEPT", "CANCEL",
-           "NAME BOX", "EDITOR"}},
-      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE"}},
-      {7, {"EDIT BATCH", "TITLE", "ACCEPT", "CLEAR", "CANCEL", "ENTER", "ESCAPE", "50", "80"}},
-      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON"}},
+      // PGUP and PGDN are buttons of the picker, which reads no keys.
+      {4, {"[ POV FILES ]", "[ INC FILES ]", "[ DXF FILES ]", "[ DOC FILES ]", "PGUP AND PGDN BUTTONS", "ACCEPT",
+           "CANCEL", "NAME BOX", "EDITOR"}},
+      // The example is a command the launcher finds on this system.
+      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "XDG-OPEN IMAGES\\%POVFILE%.TGA"}},
+      // The pick phase has no way out but a bar.
+      {7, {"EDIT BATCH", "TITLE", "ACCEPT", "CLEAR", "CANCEL", "ENTER", "ESCAPE", "50", "80", "PICK ANY BAR"}},
+      // The shell hides the window; closing the window is QUIT.
+      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON", "TERMINAL", "CLOSING RAYDECK'S WINDOW"}},
+      // The step buttons by their labels, "+" lowering: "left" and "right" would read as the
+      // mouse buttons. CUSTOM is index 7, above 640 X 480, so it keeps VIDEO WHILE TRACING off.
       {9, {"VIDEO MODE", "TRACE QUALITY", "ANTI-ALIASING", "VIDEO WHILE TRACING", "WRITE TO FILE",
            "USE ANTI-ALIASING", "ALLOW ABORTS", "ALLOW CONTINUE TRACE", "640 X 480", "CUSTOM", "WIDTH X HEIGHT",
-           "DIGITS"}},
+           "DIGITS", "THE + BUTTON LOWERS IT AND THE - BUTTON RAISES IT", "OFF ABOVE 640 X 480 AND WITH CUSTOM"}},
+  };
+  // What the pages must not say: a DOS command this system does not have, the step buttons
+  // named like the mouse buttons.
+  const std::map<int, std::vector<std::string>> falsehoods = {
+      {5, {"COPY "}},
+      {9, {"THE LEFT BUTTON LOWERS"}},
   };
   for (const auto& [number, lines] : source) {
     SCOPED_TRACE("page " + std::to_string(number));
@@ -322,6 +334,8 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
     EXPECT_NE(lines[0].colour, textColour);
     for (int colour : {lines[0].colour, textColour}) EXPECT_NE(colour, 8) << "the window's own fill is invisible";
     for (const std::string& word : mentions.at(number)) EXPECT_NE(all.find(word), std::string::npos) << word;
+    if (falsehoods.contains(number))
+      for (const std::string& words : falsehoods.at(number)) EXPECT_EQ(all.find(words), std::string::npos) << words;
   }
 }
 
