@@ -93,6 +93,35 @@ TEST(RenderScript, NoSceneGivesTheFolderAndTheExtension) {
   EXPECT_EQ(renderScriptLines(s)[2], "C:\\POVRAY\\povray +iC:\\SCENES\\CHESS.POV +oC:\\IMAGES\\CHESS.TGA");
 }
 
+TEST(RenderScript, AboveSixFortyTheFileFlagForVideoWhileTracingIsDropped) {
+  // A file saved with VIDEO WHILE TRACING on and a large size: the status panel drawn at
+  // start-up turns the flag off, so the render asks for no display and the flag is saved off.
+  struct Case {
+    std::int16_t size;
+    const char* options;
+    const char* flagBytes;
+  };
+  const Case cases[] = {
+      {4, "+ft -c +x -v +d1H +q9 +a.30 +w640 +h480 +lC:\\INCLUDE", "\xFF\xFF"},
+      {5, "+ft -c +x +v -d +q9 +a.30 +w800 +h600 +lC:\\INCLUDE", ""},
+      {6, "+ft -c +x +v -d +q9 +a.30 +w1024 +h768 +lC:\\INCLUDE", ""},
+      {7, "+ft -c +x +v -d +q9 +a.30 +w320  +h200  +lC:\\INCLUDE", ""},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    Settings s = exampleSettings();
+    s.resolutionIndex = c.size;
+    s.customWidth = "320";
+    s.customHeight = "200";
+    ws.write("raydeck.cfg", encodeSettings(s));
+    ASSERT_EQ(ws.replay("click 557 402\n").outcome, ReplayOutcome::Ended) << c.size;
+    const std::string script = ws.read("ctrl.bat");
+    EXPECT_EQ(script.substr(11, script.find("\r\n", 11) - 11), std::string("SET POVRAYOPT=") + c.options) << c.size;
+    const std::string flag = *c.flagBytes ? c.flagBytes : std::string(2, '\0');
+    EXPECT_EQ(ws.read("raydeck.cfg").substr(cfg::displayWhileTracing, 2), flag) << c.size;
+  }
+}
+
 TEST(RenderScript, AnUpperCaseScriptIsReplacedNotDoubled) {
   Workspace ws;
   ws.write("raydeck.cfg", encodeSettings(exampleSettings()));
