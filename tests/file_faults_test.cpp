@@ -247,5 +247,42 @@ TEST(FileFaults, AHookThatLetsEveryStepGoOnChangesNothing) {
   }
 }
 
+// A write-protected raydeck.cfg or CTRL.BAT is not replaced behind its protection: the save
+// fails with the file's name and the reason, and the file keeps its bytes. Root may write any
+// file, so as root the check runs in a child that has given up root.
+TEST(FileFaults, AWriteProtectedFileIsNotReplaced) {
+  for (const char* name : {"raydeck.cfg", "ctrl.bat"}) {
+    Workspace ws;
+    ws.write(name, std::string("old bytes"));
+    std::filesystem::permissions(ws / name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+    std::filesystem::permissions(ws.path(), std::filesystem::perms::all);
+    const auto attempt = [&] {
+      PosixFileWorld world(ws.path());
+      const std::vector<std::uint8_t> bytes(36150, 'x');
+      try {
+        world.replaceFile(name, bytes);
+      } catch (const FileError& error) {
+        return error.file() == name && error.reason() == std::strerror(EACCES);
+      }
+      return false;
+    };
+    if (::geteuid() == 0) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const bool refused = ::setgid(65534) == 0 && ::setuid(65534) == 0 && attempt();
+        ::_exit(refused ? 0 : 1);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the save was not refused";
+    } else {
+      EXPECT_TRUE(attempt()) << name << ": the save was not refused";
+    }
+    EXPECT_EQ(ws.read(name), "old bytes") << name;
+  }
+}
+
 }  // namespace
 }  // namespace raydeck

@@ -93,6 +93,9 @@ void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uin
   const std::filesystem::path path = hostPathOf(name);
   const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
   const auto fault = [&](ReplaceStep step) { return injectedFault(faultHook_, name, step); };
+  // A write-protected file stays as it is: a rename would go around its protection, since it
+  // needs only the folder's permission.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) fail(name, errno);
   Descriptor file;
   if (const int error = fault(ReplaceStep::CreateTemporary)) fail(name, error);
   file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
