@@ -334,8 +334,9 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
     EXPECT_NE(lines[0].colour, textColour);
     for (int colour : {lines[0].colour, textColour}) EXPECT_NE(colour, 8) << "the window's own fill is invisible";
     for (const std::string& word : mentions.at(number)) EXPECT_NE(all.find(word), std::string::npos) << word;
-    if (falsehoods.contains(number))
+    if (falsehoods.contains(number)) {
       for (const std::string& words : falsehoods.at(number)) EXPECT_EQ(all.find(words), std::string::npos) << words;
+    }
   }
 }
 
