@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fuzz_folder.h"
 #include "replay.h"
 
 namespace fs = std::filesystem;
@@ -13,18 +14,8 @@ using namespace raydeck;
 
 namespace {
 
-const fs::path& folder() {
-  static const fs::path* const path = [] {
-    std::string templ = (fs::temp_directory_path() / "raydeck-fuzz-replay-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    fs::copy_file(fs::path(RAYDECK_DATA_DIR) / "RAYDECK.fnt", fs::path(templ) / "RAYDECK.fnt");
-    // Kept to the end of the process, then removed with what the runs left in it.
-    auto* made = new fs::path(templ);
-    std::atexit([] { std::error_code ec; fs::remove_all(folder(), ec); });
-    return made;
-  }();
-  return *path;
-}
+constexpr char kTag[] = "replay";
+const fs::path& folder() { return fuzzing::scratchFolder<kTag, true>(); }
 
 }  // namespace
 

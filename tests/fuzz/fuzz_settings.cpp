@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/settings.h"
+#include "fuzz_folder.h"
 #include "platform/headless.h"
 
 namespace fs = std::filesystem;
@@ -23,19 +24,8 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-const fs::path& folder() {
-  static const fs::path* const path = [] {
-    // A memory file system where there is one: every save syncs the file to its disk.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string templ = (base / "raydeck-fuzz-cfg-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    // Kept to the end of the process, then removed with what the runs left in it.
-    auto* made = new fs::path(templ);
-    std::atexit([] { std::error_code ec; fs::remove_all(folder(), ec); });
-    return made;
-  }();
-  return *path;
-}
+constexpr char kTag[] = "cfg";
+const fs::path& folder() { return fuzzing::scratchFolder<kTag, false>(); }
 
 }  // namespace
 
