@@ -1,5 +1,6 @@
 #include "launcher/host_process.h"
 #include "platform/dos_world.h"
+#include "platform/keyboard_signals.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,28 +37,6 @@ std::vector<fs::path> pathFolders(std::string_view pathVariable) {
   }
   return folders;
 }
-
-// Restores what the launcher changed for itself while a child runs.
-class IgnoreInterrupts {
- public:
-  IgnoreInterrupts() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInt_);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit_);
-  }
-  ~IgnoreInterrupts() {
-    ::sigaction(SIGINT, &oldInt_, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit_, nullptr);
-  }
-  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
-  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldQuit_ {};
-};
 
 }  // namespace
 
@@ -97,7 +76,7 @@ ProcessEnd runProcess(const std::vector<std::string>& argv, const fs::path& fold
 
   std::cout.flush();
   std::cerr.flush();
-  IgnoreInterrupts guard;
+  KeyboardSignalsIgnored guard;
   const pid_t child = ::fork();
   if (child < 0) {
     std::cerr << "pov: cannot start " << argv.at(0) << ": " << std::strerror(errno) << "\n";

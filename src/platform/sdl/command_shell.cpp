@@ -1,4 +1,5 @@
 #include "platform/sdl/command_shell.h"
+#include "platform/keyboard_signals.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -38,32 +39,6 @@ std::optional<std::filesystem::path> findInPath(const std::vector<std::string>& 
   }
   return std::nullopt;
 }
-
-namespace {
-
-// Ignores the terminal's interrupt and quit keys while it lives, as system() does.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~KeyboardSignalsIgnored() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-}  // namespace
 
 bool runAndWait(const std::vector<std::string>& argv) {
   std::vector<char*> args;
