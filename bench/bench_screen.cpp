@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "core/main_loop.h"
 #include "core/program.h"
 #include "core/settings.h"
 #include "mainscreen/main_screen.h"
@@ -27,8 +28,7 @@ void fillSettings(ProgramState& state) {
   s.writeToFile = kFlagOn;
   s.resolutionIndex = 4;
   for (auto& button : s.batchButtons) button.title = "RENDER THE SCENE AND COPY THE IMAGE TO THE ARCHIVE";
-  const char* names[] = {"80 X 50", "160 X 100", "320 X 200", "640 X 400", "640 X 480", "800 X 600", "1024 X 768", "CUSTOM"};
-  for (std::size_t k = 0; k < 8; ++k) state.resolutionNames[k] = names[k];
+  for (std::size_t k = 0; k < 8; ++k) state.resolutionNames[k] = kResolutionNames[k];
 }
 
 void BM_MainScreenAndStatus(benchmark::State& state) {

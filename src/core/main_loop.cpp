@@ -17,6 +17,10 @@
 
 namespace raydeck {
 
+const std::array<const char*, 8> kResolutionNames = {
+    "80 X 50", "160 X 100", "320 X 200", "640 X 400", "640 X 480", "800 X 600", "1024 X 768", "CUSTOM",
+};
+
 const std::array<Rect, kHitEntryCount> kMainHitTable = {{
     {5, 5, 110, 20},      // 1 POV FILES bar
     {125, 5, 230, 20},    // 2 INC FILES bar
@@ -41,10 +45,6 @@ const std::array<Rect, kHitEntryCount> kMainHitTable = {{
 }};
 
 namespace {
-
-const std::array<const char*, 8> kResolutionNames = {
-    "80 X 50", "160 X 100", "320 X 200", "640 X 400", "640 X 480", "800 X 600", "1024 X 768", "CUSTOM",
-};
 
 // Why the loop stopped turning.
 enum class Next { Poll, DisplaySetUp, End };

@@ -12,6 +12,9 @@ namespace raydeck {
 class Platform;
 struct Program;
 
+// The names of the output sizes, index = resolutionIndex; start-up fills the program's list.
+extern const std::array<const char*, 8> kResolutionNames;
+
 // The main screen's hit rectangles, tested in this order; the first that contains the pointer
 // decides. Entry numbers are 1-based as in the table.
 constexpr int kHitEntryCount = 20;
