@@ -66,7 +66,7 @@ std::string ProcessEnd::describe() const {
 }
 
 ProcessEnd runProcess(const std::vector<std::string>& argv, const fs::path& folder,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, int inputFd, int outputFd) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -86,6 +86,10 @@ ProcessEnd runProcess(const std::vector<std::string>& argv, const fs::path& fold
     // The child takes Ctrl+C as any program does.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
+    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0)) {
+      std::fprintf(stderr, "pov: cannot redirect %s: %s\n", args[0], std::strerror(errno));
+      ::_exit(127);
+    }
     if (::chdir(folder.c_str()) != 0) {
       std::fprintf(stderr, "pov: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
       ::_exit(127);
@@ -114,20 +118,22 @@ std::vector<std::string> processEnvironment() {
   return entries;
 }
 
-void waitForKey() {
-  if (!::isatty(STDIN_FILENO)) return;
+int waitForKey() {
+  if (!::isatty(STDIN_FILENO)) return -1;
   // One key, not a line: the terminal leaves canonical mode and echo for the one read.
   termios saved {};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key = 0;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  unsigned char key = 0;
+  ssize_t got = 0;
+  while ((got = ::read(STDIN_FILENO, &key, 1)) < 0 && errno == EINTR) {
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return got == 1 ? key : -1;
 }
 
 }  // namespace raydeck::launcher

@@ -26,8 +26,9 @@ struct ProcessEnd {
 // Runs `argv` (argv[0] a path) in `folder` with `environment` ("NAME=VALUE") and waits. While
 // it runs the launcher ignores Ctrl+C and Ctrl+\ (the child does not). A program that cannot be
 // started ends with status 127 and a message on stderr.
+// `inputFd` and `outputFd`, when not -1, become the child's standard input and output.
 ProcessEnd runProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                      const std::vector<std::string>& environment);
+                      const std::vector<std::string>& environment, int inputFd = -1, int outputFd = -1);
 
 // The path of the running launcher itself.
 std::filesystem::path ownExecutable();
@@ -35,7 +36,8 @@ std::filesystem::path ownExecutable();
 // The process's environment as "NAME=VALUE" entries.
 std::vector<std::string> processEnvironment();
 
-// Waits for the user to press a key on the terminal; returns at once without one.
-void waitForKey();
+// Waits for the user to press a key on the terminal and returns its byte; -1 at once without a
+// terminal or at the end of input.
+int waitForKey();
 
 }  // namespace raydeck::launcher

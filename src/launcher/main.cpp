@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/console.h"
 #include "launcher/host_process.h"
 #include "launcher/pov_cycle.h"
 #include "launcher/starter_workspace.h"
@@ -114,5 +115,6 @@ int main(int argc, char** argv) {
     std::cerr << "pov: " << workspace.string() << " has no RAYDECK.fnt; RAYDECK cannot start there\n";
     return 1;
   }
-  return runCycle({command, workspace}, std::cout, std::cerr);
+  TerminalConsole console;
+  return runCycle({command, workspace}, console, std::cerr);
 }

@@ -8,6 +8,7 @@
 
 #include "launcher/batch_command.h"
 #include "launcher/batch_interpreter.h"
+#include "launcher/console.h"
 #include "launcher/host_process.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 // folder with the script's environment.
 class ShellBatchHost : public BatchHost {
  public:
-  ShellBatchHost(fs::path folder, std::ostream& out) : folder_(std::move(folder)), out_(out) {}
+  ShellBatchHost(fs::path folder, Console& console) : folder_(std::move(folder)), console_(console) {}
 
-  void print(std::string_view line) override { out_ << line << "\n" << std::flush; }
+  void print(std::string_view line) override { console_.writeLine(line); }
   std::string prompt() override { return folder_.string() + ">"; }
 
   bool changeFolder(std::string_view dosFolder) override {
@@ -38,7 +39,7 @@ class ShellBatchHost : public BatchHost {
 
   std::string currentFolderName() override { return folder_.string(); }
 
-  void pause() override { waitForKey(); }
+  void pause() override { console_.readKey(); }
 
   void runCommand(std::string_view line, const BatchEnvironment& environment) override {
     const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
@@ -56,8 +57,7 @@ class ShellBatchHost : public BatchHost {
     }
     // A file older than this was not written by the command.
     const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    out_.flush();
-    runProcess({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+    console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
     for (const OutputRename& rename : command.renames) {
       std::error_code ec;
       if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
@@ -80,7 +80,7 @@ class ShellBatchHost : public BatchHost {
   }
 
   fs::path folder_;
-  std::ostream& out_;
+  Console& console_;
 };
 
 std::string readWhole(const fs::path& file) {
@@ -101,7 +101,7 @@ std::vector<fs::path> scriptFilesIn(const fs::path& folder) {
   return found;
 }
 
-int runCycle(const CycleOptions& options, std::ostream& out, std::ostream& errors) {
+int runCycle(const CycleOptions& options, Console& console, std::ostream& errors) {
   BatchEnvironment environment = BatchEnvironment::fromEntries(processEnvironment());
   const std::string program = options.command.at(0);
   for (;;) {
@@ -114,7 +114,7 @@ int runCycle(const CycleOptions& options, std::ostream& out, std::ostream& error
         return 1;
       }
     }
-    const ProcessEnd end = runProcess(options.command, options.folder, environment.entries());
+    const ProcessEnd end = console.run(options.command, options.folder, environment.entries());
     if (end.status != 0) {
       errors << "pov: " << program << " " << end.describe() << "; no CTRL.BAT is run\n";
       return end.status;
@@ -128,7 +128,7 @@ int runCycle(const CycleOptions& options, std::ostream& out, std::ostream& error
     fs::path script = scripts.front();
     for (const fs::path& candidate : scripts)
       if (candidate.filename() == "ctrl.bat") script = candidate;
-    ShellBatchHost host(options.folder, out);
+    ShellBatchHost host(options.folder, console);
     if (runBatch(readWhole(script), environment, host) == BatchEnd::EndOfScript) return 0;
   }
 }
