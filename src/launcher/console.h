@@ -27,6 +27,9 @@ namespace raydeck::launcher {
 struct StreamRedirect {
   int input = -1;
   int output = -1;
+  // When set, also receives a copy of every byte the program wrote to the console (its output
+  // and errors that were not redirected), for the render log.
+  std::string* transcript = nullptr;
 };
 
 class Console {

@@ -1,0 +1,36 @@
+// The batch interpreter's host in the launcher: CD through the DOS world, every other command
+// translated for /bin/sh and run on the console in the current folder with the script's
+// environment.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/batch_interpreter.h"
+
+namespace raydeck::launcher {
+
+class Console;
+
+class ShellBatchHost : public BatchHost {
+ public:
+  ShellBatchHost(std::filesystem::path folder, Console& console) : folder_(std::move(folder)), console_(console) {}
+
+  void print(std::string_view line) override;
+  std::string prompt() override;
+  bool changeFolder(std::string_view dosFolder) override;
+  std::string currentFolderName() override;
+  void pause() override;
+  void runCommand(std::string_view line, const BatchEnvironment& environment) override;
+
+ private:
+  // The entries of the mask's folder whose DOS names the mask matches.
+  std::vector<std::filesystem::path> matchingEntries(std::string_view pattern) const;
+
+  std::filesystem::path folder_;
+  Console& console_;
+};
+
+}  // namespace raydeck::launcher
