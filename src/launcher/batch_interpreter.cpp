@@ -1,60 +1,437 @@
 #include "launcher/batch_interpreter.h"
+
+#include <fstream>
+#include <memory>
+
+#include "launcher/batch_control.h"
+#include "launcher/batch_redirection.h"
+#include "launcher/dos_commands.h"
+#include "launcher/dos_files.h"
+#include "launcher/dos_messages.h"
 #include "platform/dos_world.h"
 
 namespace raydeck::launcher {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-}  // namespace
+constexpr std::size_t kMaxCallDepth = 32;
+constexpr std::uintmax_t kMaxBatchBytes = 1 << 20;
 
-BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host) {
-  bool echo = true;
-  for (const std::string& raw : splitBatchLines(bytes)) {
-    const std::string line = expandVariables(raw, environment);
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view skipBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// The words of a batch file's command line: %0 and its parameters.
+std::vector<std::string> parameterWords(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (isBlank(c) || c == ',' || c == ';' || c == '=') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !isBlank(text[end]) && text[end] != ',' && text[end] != ';' && text[end] != '=') ++end;
+    words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+bool isNulDevice(std::string_view dosPath) {
+  const std::size_t split = dosPath.find_last_of("\\/:");
+  return dosworld::upperCase(split == std::string_view::npos ? dosPath : dosPath.substr(split + 1)) == "NUL";
+}
+
+struct BatchFile {
+  std::vector<std::string> lines;
+  std::vector<std::string> parameters;  // %0, %1, ...
+};
+
+// Where one stage's streams go, as host files; unset: the console.
+struct Streams {
+  std::optional<fs::path> input;
+  std::optional<fs::path> output;
+  bool append = false;
+};
+
+// What a statement asks of the batch file running it.
+struct Step {
+  enum class Kind { Next, Goto, Call, Replace, Shift, Exit, Pov, End } kind = Kind::Next;
+  std::string text;  // Goto: the label; Call, Replace: the batch file's command line
+};
+
+class Interpreter {
+ public:
+  Interpreter(BatchEnvironment& environment, BatchHost& host) : environment_(environment), host_(host) {}
+
+  // Runs a batch file to its end; Exit and Pov end every file.
+  Step::Kind runFile(BatchFile file, std::size_t depth) {
+    std::size_t next = 0;
+    while (next < file.lines.size()) {
+      const Step step = runLine(file.lines[next++], file);
+      switch (step.kind) {
+        case Step::Kind::Next: break;
+        case Step::Kind::Shift:
+          if (!file.parameters.empty()) file.parameters.erase(file.parameters.begin());
+          break;
+        case Step::Kind::Goto: {
+          const std::string wanted = labelKey(step.text);
+          std::optional<std::size_t> found;
+          for (std::size_t i = 0; i < file.lines.size() && !found; ++i)
+            if (labelOfLine(file.lines[i]) == wanted && !wanted.empty()) found = i + 1;
+          if (!found) {
+            host_.print(dosmessage::kLabelNotFound);
+            return Step::Kind::End;
+          }
+          next = *found;
+          break;
+        }
+        case Step::Kind::Call: {
+          if (depth + 1 >= kMaxCallDepth) {
+            host_.print(dosmessage::kCallsTooDeep);
+            break;
+          }
+          auto called = loadFile(step.text);
+          if (!called) break;
+          const bool echo = echo_;
+          const Step::Kind end = runFile(std::move(*called), depth + 1);
+          echo_ = echo;
+          if (end == Step::Kind::Exit || end == Step::Kind::Pov) return end;
+          break;
+        }
+        case Step::Kind::Replace: {
+          auto replacement = loadFile(step.text);
+          if (!replacement) return Step::Kind::End;
+          file = std::move(*replacement);
+          next = 0;
+          break;
+        }
+        case Step::Kind::Exit:
+        case Step::Kind::Pov: return step.kind;
+        case Step::Kind::End: return Step::Kind::End;
+      }
+    }
+    return Step::Kind::End;
+  }
+
+ private:
+  Step runLine(const std::string& raw, const BatchFile& file) {
+    if (labelOfLine(raw)) return {};  // labels are never echoed or run
+    const std::string line = expandVariables(raw, environment_, file.parameters);
     const Statement statement = parseStatement(line);
-    if (statement.kind == StatementKind::Label) continue;  // labels are never echoed
-    if (echo && !statement.quiet && statement.kind != StatementKind::Empty) host.print(host.prompt() + line);
+    if (echo_ && !statement.quiet && statement.kind != StatementKind::Empty) host_.print(host_.prompt() + line);
+    if (statement.kind == StatementKind::Empty || statement.kind == StatementKind::Rem) return {};
+    std::string_view body = skipBlanks(line);
+    if (!body.empty() && body.front() == '@') body = skipBlanks(body.substr(1));
+    return runPipeline(body, file, false);
+  }
+
+  Step runPipeline(std::string_view text, const BatchFile& file, bool inFor) {
+    const auto stages = splitPipeline(text);
+    if (!stages) {
+      host_.print(dosmessage::kSyntaxError);
+      return {};
+    }
+    std::vector<fs::path> pipes;
+    for (std::size_t i = 0; i + 1 < stages->size(); ++i) {
+      const auto pipe = host_.temporaryFile();
+      if (!pipe) {
+        host_.print(dosmessage::kFileCreationError);
+        removeAll(pipes);
+        return {};
+      }
+      pipes.push_back(*pipe);
+    }
+    Step result;
+    for (std::size_t i = 0; i < stages->size(); ++i) {
+      const PipelineStage& stage = (*stages)[i];
+      Streams streams;
+      if (i > 0) streams.input = pipes[i - 1];
+      if (i + 1 < stages->size()) streams.output = pipes[i];
+      if (!stage.input.empty()) {
+        streams.input = isNulDevice(stage.input) ? fs::path("/dev/null")
+                                                 : findEntryPath(stage.input).value_or(fs::path());
+        if (streams.input->empty()) {
+          host_.print(dosmessage::kFileNotFound);
+          continue;
+        }
+      }
+      if (!stage.output.empty()) {
+        const auto target = isNulDevice(stage.output)
+                                ? std::optional<fs::path>("/dev/null")
+                                : dosworld::resolveDosPath(stage.output, host_.folder(), dosworld::PathUse::MayCreate);
+        std::error_code ec;
+        if (!target || fs::is_directory(*target, ec)) {
+          host_.print(dosmessage::kFileCreationError);
+          continue;
+        }
+        streams.output = *target;
+        streams.append = stage.append;
+      }
+      const Step step = runStatement(stage.command, streams, file, inFor);
+      if (result.kind == Step::Kind::Next) result = step;
+    }
+    removeAll(pipes);
+    return result;
+  }
+
+  static void removeAll(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files) {
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  }
+
+  std::optional<fs::path> findEntryPath(std::string_view dosPath) {
+    const auto parts = splitDosPath(dosPath, host_.folder());
+    if (!parts || parts->isMask) return std::nullopt;
+    const std::vector<FoundEntry> found = findEntries(*parts, false);
+    if (found.empty()) return std::nullopt;
+    return found.front().host;
+  }
+
+  // The batch file a command word names in the current folder: NAME.BAT, or NAME when its DOS
+  // name ends in .BAT.
+  std::optional<fs::path> batchFileNamed(std::string_view word) {
+    const auto parts = splitDosPath(word, host_.folder());
+    if (!parts || parts->isMask || parts->name.empty()) return std::nullopt;
+    const std::string upper = dosworld::upperCase(parts->name);
+    DosPathParts candidate = *parts;
+    if (upper.find('.') == std::string::npos) candidate.name += ".BAT";
+    else if (!upper.ends_with(".BAT")) return std::nullopt;
+    const std::vector<FoundEntry> found = findEntries(candidate, false);
+    if (found.empty() || !dosworld::upperCase(found.front().dosName).ends_with(".BAT")) return std::nullopt;
+    return found.front().host;
+  }
+
+  std::optional<BatchFile> loadFile(const std::string& commandLine) {
+    BatchFile file;
+    file.parameters = parameterWords(commandLine);
+    if (file.parameters.empty()) return std::nullopt;
+    const auto path = batchFileNamed(file.parameters.front());
+    if (!path) {
+      host_.print(dosmessage::kBadCommand);
+      return std::nullopt;
+    }
+    std::error_code ec;
+    if (fs::file_size(*path, ec) > kMaxBatchBytes && !ec) {
+      host_.print(dosmessage::kBatchTooLong);
+      return std::nullopt;
+    }
+    const auto bytes = readFileBytes(*path);
+    if (!bytes) {
+      host_.print(dosmessage::kBatchMissing);
+      return std::nullopt;
+    }
+    file.lines = splitBatchLines(*bytes);
+    return file;
+  }
+
+  // The stage's output and input for the internal commands and the interpreter's own text.
+  struct StageIo {
+    std::unique_ptr<std::ofstream> output;
+    std::unique_ptr<std::ifstream> input;
+    bool failed = false;
+    DosIo io;
+  };
+
+  std::unique_ptr<StageIo> openStage(const Streams& streams) {
+    auto stage = std::make_unique<StageIo>();
+    StageIo* raw = stage.get();
+    if (streams.output) {
+      stage->output = std::make_unique<std::ofstream>(
+          *streams.output, std::ios::binary | (streams.append ? std::ios::app : std::ios::trunc));
+      if (!*stage->output) stage->failed = true;
+      stage->io.write = [raw](std::string_view bytes) { raw->output->write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
+    } else {
+      stage->io.write = [this](std::string_view bytes) { writeToScreen(bytes); };
+    }
+    if (streams.input) {
+      stage->input = std::make_unique<std::ifstream>(*streams.input, std::ios::binary);
+      if (!*stage->input) stage->failed = true;
+      stage->io.readInput = [raw]() -> int {
+        const int c = raw->input->get();
+        return c == std::char_traits<char>::eof() ? -1 : c;
+      };
+    } else {
+      stage->io.readInput = [this] { return host_.readKey(); };
+    }
+    stage->io.readKey = [this] { return host_.readKey(); };
+    stage->io.clearScreen = [this] { host_.clearScreen(); };
+    return stage;
+  }
+
+  // A lone line feed (a host text file's line end) still starts a new line on the screen.
+  void writeToScreen(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n' && (i == 0 ? !lastWasCarriageReturn_ : bytes[i - 1] != '\r')) text += '\r';
+      text += bytes[i];
+    }
+    if (!bytes.empty()) lastWasCarriageReturn_ = bytes.back() == '\r';
+    host_.write(text);
+  }
+
+  Step runStatement(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+    const Statement statement = parseStatement(text);
     switch (statement.kind) {
       case StatementKind::Empty:
       case StatementKind::Label:
-      case StatementKind::Rem:
-        break;
-      case StatementKind::EchoOff: echo = false; break;
-      case StatementKind::EchoOn: echo = true; break;
-      case StatementKind::EchoState: host.print(echo ? "ECHO is on" : "ECHO is off"); break;
-      case StatementKind::Echo: host.print(statement.text); break;
+      case StatementKind::Rem: return {};
+      case StatementKind::EchoOff: echo_ = false; return {};
+      case StatementKind::EchoOn: echo_ = true; return {};
+      case StatementKind::Goto: return {Step::Kind::Goto, statement.text};
+      case StatementKind::Shift: return {Step::Kind::Shift, ""};
+      case StatementKind::Exit: return {Step::Kind::Exit, ""};
+      case StatementKind::Pov: return {Step::Kind::Pov, ""};
+      case StatementKind::Call:
+        if (skipBlanks(statement.text).empty()) return {};
+        return {Step::Kind::Call, statement.text};
+      case StatementKind::If: return runIf(statement.text, streams, file, inFor);
+      case StatementKind::For: return runFor(statement.text, streams, file, inFor);
+      case StatementKind::Command: return runCommand(statement.text, streams);
+      default: break;
+    }
+    const auto stage = openStage(streams);
+    if (stage->failed) {
+      host_.print(dosmessage::kFileCreationError);
+      return {};
+    }
+    const DosIo& io = stage->io;
+    switch (statement.kind) {
+      case StatementKind::EchoState: io.line(echo_ ? "ECHO is on" : "ECHO is off"); break;
+      case StatementKind::Echo: io.line(statement.text); break;
       case StatementKind::Set:
-        if (statement.text.empty()) host.print("Syntax error");
-        else environment.set(statement.text, statement.value);
+        if (statement.text.empty()) io.line(dosmessage::kSyntaxError);
+        else environment_.set(statement.text, statement.value);
         break;
       case StatementKind::SetList:
-        for (const std::string& entry : environment.entries()) host.print(entry);
+        for (const std::string& entry : environment_.entries()) io.line(entry);
         break;
       case StatementKind::SetShow: {
         const std::string prefix = dosworld::upperCase(statement.text);
         bool any = false;
-        for (const std::string& entry : environment.entries()) {
+        for (const std::string& entry : environment_.entries()) {
           if (dosworld::upperCase(entry.substr(0, prefix.size())) == prefix) {
-            host.print(entry);
+            io.line(entry);
             any = true;
           }
         }
-        if (!any) host.print("Environment variable " + statement.text + " not defined");
+        if (!any) io.line("Environment variable " + statement.text + " not defined");
         break;
       }
       case StatementKind::Cd:
-        if (!host.changeFolder(statement.text)) host.print("Invalid directory");
+        if (!host_.changeFolder(statement.text)) io.line(dosmessage::kInvalidDirectory);
         break;
-      case StatementKind::CdShow: host.print(host.currentFolderName()); break;
+      case StatementKind::CdShow: io.line(host_.currentFolderName()); break;
       case StatementKind::Pause:
-        host.print("Press any key to continue . . .");
-        host.pause();
+        io.line(dosmessage::kPressAnyKey);
+        host_.readKey();
         break;
-      case StatementKind::Pov: return BatchEnd::PovLine;
-      case StatementKind::Command: host.runCommand(statement.text, environment); break;
+      default: break;
     }
+    return {};
   }
-  return BatchEnd::EndOfScript;
+
+  Step runIf(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+    const auto test = parseIf(text);
+    if (!test) {
+      host_.print(dosmessage::kSyntaxError);
+      return {};
+    }
+    bool holds = false;
+    switch (test->kind) {
+      case IfTest::Kind::Exist: holds = dosExists(test->left, host_.folder()); break;
+      case IfTest::Kind::ErrorLevel: {
+        // A number above a byte is never reached.
+        const std::size_t digits = test->left.find_first_not_of('0');
+        const std::string_view number = digits == std::string::npos ? "0" : std::string_view(test->left).substr(digits);
+        holds = number.size() <= 3 && std::stoi(std::string(number)) <= errorLevel_;
+        break;
+      }
+      case IfTest::Kind::Equal: holds = test->left == test->right; break;
+    }
+    if (holds == test->negate) return {};
+    return runStatement(test->command, streams, file, inFor);
+  }
+
+  Step runFor(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+    if (inFor) {
+      host_.print(dosmessage::kForNested);
+      return {};
+    }
+    const auto loop = parseFor(text);
+    if (!loop) {
+      host_.print(dosmessage::kSyntaxError);
+      return {};
+    }
+    std::vector<std::string> values;
+    for (const std::string& item : loop->items) {
+      if (item.find_first_of("*?") == std::string::npos) {
+        values.push_back(item);
+        continue;
+      }
+      const auto parts = splitDosPath(item, host_.folder());
+      if (!parts) continue;
+      const std::string prefix = item.substr(0, item.size() - parts->name.size());
+      for (const FoundEntry& entry : findEntries(*parts, false)) values.push_back(prefix + entry.dosName);
+    }
+    for (const std::string& value : values) {
+      const std::string command = substituteForVariable(loop->command, loop->variable, value);
+      if (echo_) host_.print(host_.prompt() + command);
+      const Step step = runStatement(command, streams, file, true);
+      if (step.kind != Step::Kind::Next) return step;
+    }
+    return {};
+  }
+
+  Step runCommand(std::string_view line, const Streams& streams) {
+    std::string_view rest;
+    if (const DosCommand* command = findDosCommand(line, rest)) {
+      const auto stage = openStage(streams);
+      if (stage->failed) {
+        host_.print(dosmessage::kFileCreationError);
+        return {};
+      }
+      command->run(DosCommandCall{host_.folder(), std::string(rest), stage->io});
+      return {};
+    }
+    const std::vector<std::string> words = parameterWords(line);
+    if (!words.empty() && batchFileNamed(words.front())) return {Step::Kind::Replace, std::string(line)};
+    const HostRedirection redirect{streams.input, streams.output, streams.append};
+    if (const auto status = host_.runCommand(line, environment_, redirect)) errorLevel_ = *status & 0xFF;
+    return {};
+  }
+
+  BatchEnvironment& environment_;
+  BatchHost& host_;
+  bool echo_ = true;
+  int errorLevel_ = 0;
+  bool lastWasCarriageReturn_ = false;
+};
+
+}  // namespace
+
+bool BatchHost::changeFolder(std::string_view dosFolder) {
+  const auto host = dosworld::resolveDosPath(dosFolder, folder_, dosworld::PathUse::Existing);
+  std::error_code ec;
+  if (!host || !fs::is_directory(*host, ec)) return false;
+  folder_ = fs::weakly_canonical(*host, ec);
+  if (ec) folder_ = *host;
+  return true;
+}
+
+BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host) {
+  Interpreter interpreter(environment, host);
+  BatchFile script{splitBatchLines(bytes), {"CTRL"}};
+  return interpreter.runFile(std::move(script), 0) == Step::Kind::Pov ? BatchEnd::PovLine : BatchEnd::EndOfScript;
 }
 
 }  // namespace raydeck::launcher

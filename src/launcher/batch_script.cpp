@@ -78,7 +78,8 @@ std::vector<std::string> BatchEnvironment::entries() const {
   return result;
 }
 
-std::string expandVariables(std::string_view line, const BatchEnvironment& environment) {
+std::string expandVariables(std::string_view line, const BatchEnvironment& environment,
+                            const std::vector<std::string>& parameters) {
   std::string result;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -94,7 +95,9 @@ std::string expandVariables(std::string_view line, const BatchEnvironment& envir
       continue;
     }
     if (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
-      i += 2;  // a batch parameter: CTRL.BAT is run without any
+      const std::size_t index = static_cast<std::size_t>(line[i + 1] - '0');
+      if (index < parameters.size()) result += parameters[index];
+      i += 2;
       continue;
     }
     const std::size_t close = line.find('%', i + 1);
@@ -115,6 +118,8 @@ Statement parseStatement(std::string_view line) {
     statement.quiet = true;
     line = skipBlanks(line.substr(1));
   }
+  // Blanks after ECHO's text are part of it ("ECHO %X% > F" writes the blank before ">").
+  const std::string_view untrimmed = line;
   while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
   if (line.empty()) return statement;
   if (line.front() == ':') {
@@ -135,13 +140,9 @@ Statement parseStatement(std::string_view line) {
     if (isBlank(rest->front()) && word == "OFF") statement.kind = StatementKind::EchoOff;
     else if (isBlank(rest->front()) && word == "ON") statement.kind = StatementKind::EchoOn;
     else if (isBlank(rest->front()) && word.empty()) statement.kind = StatementKind::EchoState;
-    else if (text.find_first_of("<>|") != std::string_view::npos) {
-      // Redirected or piped, as in "ECHO %POVFILE% > LAST.TXT": the host's echo does it.
-      statement.kind = StatementKind::Command;
-      statement.text = std::string(line);
-    } else {
+    else {
       statement.kind = StatementKind::Echo;
-      statement.text = std::string(text);
+      statement.text = std::string(untrimmed.substr(line.size() - rest->size() + 1));
     }
     return statement;
   }
@@ -175,6 +176,19 @@ Statement parseStatement(std::string_view line) {
   if (afterWord(line, "POV", " \t")) {
     statement.kind = StatementKind::Pov;
     return statement;
+  }
+  struct Control {
+    std::string_view word;
+    StatementKind kind;
+  };
+  for (const Control control : {Control{"GOTO", StatementKind::Goto}, Control{"IF", StatementKind::If},
+                                Control{"FOR", StatementKind::For}, Control{"CALL", StatementKind::Call},
+                                Control{"SHIFT", StatementKind::Shift}, Control{"EXIT", StatementKind::Exit}}) {
+    if (const auto rest = afterWord(line, control.word, " \t,;=")) {
+      statement.kind = control.kind;
+      statement.text = std::string(trimBlanks(rest->empty() ? *rest : rest->substr(1)));
+      return statement;
+    }
   }
   statement.kind = StatementKind::Command;
   statement.text = std::string(line);

@@ -39,10 +39,11 @@ class BatchEnvironment {
   std::map<std::string, std::pair<std::string, std::string>> variables_;
 };
 
-// %NAME% replaced by the variable's value (nothing when it is not set), %% by one %, and a %
-// that starts no pair (or %0 to %9, the batch file's parameters, which CTRL.BAT never has)
+// %NAME% replaced by the variable's value (nothing when it is not set), %% by one %, %0 to %9
+// by the batch file's parameters (nothing past the last one), and a % that starts no pair
 // dropped, as DOS does.
-std::string expandVariables(std::string_view line, const BatchEnvironment& environment);
+std::string expandVariables(std::string_view line, const BatchEnvironment& environment,
+                            const std::vector<std::string>& parameters = {});
 
 enum class StatementKind {
   Empty,      // nothing but blanks
@@ -51,7 +52,7 @@ enum class StatementKind {
   EchoOff,    // ECHO OFF
   EchoOn,     // ECHO ON
   EchoState,  // ECHO alone: tells whether echo is on
-  Echo,       // ECHO text (ECHO. prints an empty line); redirected or piped, a Command
+  Echo,       // ECHO text (ECHO. prints an empty line); blanks after the text are kept
   Set,        // SET NAME=VALUE
   SetList,    // SET alone: lists the environment
   SetShow,    // SET NAME without "=": shows the matching variables
@@ -59,13 +60,20 @@ enum class StatementKind {
   CdShow,     // CD alone: tells the current folder
   Pause,      // PAUSE: waits for a key
   Pov,        // POV: runs the launcher again, so the script ends here
-  Command,    // everything else: a host command
+  Goto,       // GOTO LABEL: text is the label
+  If,         // IF ...: text is what follows IF
+  For,        // FOR %V IN (SET) DO ...: text is what follows FOR
+  Call,       // CALL FILE ARGS: text is what follows CALL
+  Shift,      // SHIFT: the parameters move down by one
+  Exit,       // EXIT: the script ends, and with it the cycle
+  Command,    // everything else: an internal command, a batch file or a host command
 };
 
 struct Statement {
   StatementKind kind = StatementKind::Empty;
   bool quiet = false;  // the line began with "@": not echoed
-  std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name
+  std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name;
+                       // Goto, If, For, Call: what follows the command word
   std::string value;   // Set: the value
 };
 

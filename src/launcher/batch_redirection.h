@@ -1,0 +1,34 @@
+// A command line split as COMMAND.COM splits it before running anything: the stages of a
+// pipeline ("|") and each stage's redirections ("<", ">", ">>"), which apply to internal and
+// host commands alike.
+//
+// Choices:
+// - A redirection's file name follows its sign after optional blanks and ends at a blank or
+//   at the next "<", ">" or "|". The last redirection of a kind wins, as in DOS.
+// - The blanks in front of a redirection stay in the command's text: "ECHO X > F" writes
+//   "X " and its line end, as DOS does.
+// - Text in double quotes is never split: a host command written in shell terms
+//   (GREP "A|B" X.TXT) reaches the host whole. Single quotes do not count, as an apostrophe
+//   is common in ECHO's text. "2>" and "2>>" after a blank are the host shell's error
+//   redirection, which DOS never had: they and their file stay in the text.
+// - A sign without a file name, or an empty stage of a pipeline, is a syntax error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace raydeck::launcher {
+
+struct PipelineStage {
+  std::string command;  // the stage without its redirections
+  std::string input;    // "<": a DOS path, empty when none
+  std::string output;   // ">" or ">>": a DOS path, empty when none
+  bool append = false;  // the output was ">>"
+};
+
+// The stages of `line` in order; nullopt for a syntax error.
+std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line);
+
+}  // namespace raydeck::launcher
