@@ -42,7 +42,7 @@ TEST(BatchExpansion, ReplacesVariablesWhateverTheirCase) {
       {"ECHO 100%% DONE", "ECHO 100% DONE"},
       {"ECHO %%POVFILE%%", "ECHO %POVFILE%"},
       {"ECHO 50%", "ECHO 50"},           // a lone % is dropped
-      {"ECHO %1 AND %9X", "ECHO  AND X"},  // no batch parameters
+      {"ECHO %1 AND %9X", "ECHO  AND X"},  // no batch parameters given
       {"ECHO %EMPTY%.", "ECHO ."},
   };
   for (const auto& c : cases) EXPECT_EQ(expandVariables(c.line, env), c.expanded) << c.line;
@@ -74,7 +74,9 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
       {"ECHO Hello  there", K::Echo, false, "Hello  there", ""},
       {"ECHO.", K::Echo, false, "", ""},
       {"echo off the record", K::Echo, false, "off the record", ""},
-      {"ECHO %X% > C:\\LAST.TXT", K::Command, false, "ECHO %X% > C:\\LAST.TXT", ""},
+      // Redirection is split off before the statement is read: ECHO keeps all of its text.
+      {"ECHO %X% > C:\\LAST.TXT", K::Echo, false, "%X% > C:\\LAST.TXT", ""},
+      {"ECHO X  ", K::Echo, false, "X  ", ""},
       {"REM anything %& | >", K::Rem, false, "", ""},
       {"REMARK", K::Command, false, "REMARK", ""},
       {":LOOP", K::Label, false, "", ""},
@@ -92,6 +94,15 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
       {"  @pov  ", K::Pov, true, "", ""},
       {"POVRAY +iX.POV", K::Command, false, "POVRAY +iX.POV", ""},
       {"PAUSE", K::Pause, false, "", ""},
+      {"GOTO END", K::Goto, false, "END", ""},
+      {"goto:end", K::Goto, false, "end", ""},
+      {"IF NOT EXIST X.POV GOTO NONE", K::If, false, "NOT EXIST X.POV GOTO NONE", ""},
+      {"FOR %F IN (*.POV) DO ECHO %F", K::For, false, "%F IN (*.POV) DO ECHO %F", ""},
+      {"CALL OTHER.BAT A B", K::Call, false, "OTHER.BAT A B", ""},
+      {"SHIFT", K::Shift, false, "", ""},
+      {"EXIT", K::Exit, false, "", ""},
+      {"IFFY", K::Command, false, "IFFY", ""},
+      {"EXITING NOW", K::Command, false, "EXITING NOW", ""},
       {"  @  NANO X.POV  ", K::Command, true, "NANO X.POV", ""},
       {"   ", K::Empty, false, "", ""},
   };
@@ -104,30 +115,37 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
   }
 }
 
-// A host that records what the interpreter asked of it.
+// A host that records what the interpreter asked of it, in a folder with a sub-folder RAYDECK.
 class RecordingHost : public BatchHost {
  public:
+  testing::Workspace workspace{false};
   std::vector<std::string> printed;
   std::vector<std::string> commands;  // each with the value of POVFILE it saw
-  std::string folder = "C:\\";
-  std::vector<std::string> folders{"C:\\", "C:\\RAYDECK"};
   int pauses = 0;
 
-  void print(std::string_view line) override { printed.emplace_back(line); }
-  std::string prompt() override { return folder + ">"; }
-  bool changeFolder(std::string_view dos) override {
-    for (const auto& f : folders)
-      if (f == dos) {
-        folder = f;
-        return true;
-      }
-    return false;
+  RecordingHost() : BatchHost(fs::path()) {
+    fs::create_directory(workspace / "RAYDECK");
+    changeFolder(workspace.path().string());
   }
-  std::string currentFolderName() override { return folder; }
-  void pause() override { ++pauses; }
-  void runCommand(std::string_view line, const BatchEnvironment& env) override {
+  void write(std::string_view bytes) override {
+    pending_ += bytes;
+    for (std::size_t end; (end = pending_.find("\r\n")) != std::string::npos; pending_.erase(0, end + 2))
+      printed.push_back(pending_.substr(0, end));
+  }
+  int readKey() override {
+    ++pauses;
+    return ' ';
+  }
+  void clearScreen() override {}
+  std::string prompt() override { return "C:\\>"; }
+  std::optional<int> runCommand(std::string_view line, const BatchEnvironment& env, const HostRedirection&) override {
     commands.push_back(std::string(line) + " [" + env.get("POVFILE").value_or("-") + "]");
+    return 0;
   }
+  std::optional<fs::path> temporaryFile() override { return std::nullopt; }
+
+ private:
+  std::string pending_;
 };
 
 TEST(BatchRun, TheRenderScriptSetsTheOptionsRunsPovRayAndComesBack) {
@@ -164,11 +182,11 @@ TEST(BatchRun, AScriptWithoutAPovLineEndsTheCycle) {
 TEST(BatchRun, TheBatchButtonScriptPassesItsVariablesToLaterLines) {
   RecordingHost host;
   BatchEnvironment env = BatchEnvironment::fromEntries({"POVFILE=OLD"});
-  runBatch("@echo off\r\nSET POVFILE=CHESS\r\nSET INCFILE=\r\nCOPY %POVFILE%.POV %incfile%X\r\n"
-           "set povfile=\r\nSHOW %POVFILE%\r\ncd C:\\RAYDECK\r\nPOV\r\n",
+  runBatch("@echo off\r\nSET POVFILE=CHESS\r\nSET INCFILE=\r\nCP %POVFILE%.POV %incfile%X\r\n"
+           "set povfile=\r\nSHOW %POVFILE%\r\ncd RAYDECK\r\nPOV\r\n",
            env, host);
-  EXPECT_EQ(host.commands, (std::vector<std::string>{"COPY CHESS.POV X [CHESS]", "SHOW [-]"}));
-  EXPECT_EQ(host.folder, "C:\\RAYDECK");
+  EXPECT_EQ(host.commands, (std::vector<std::string>{"CP CHESS.POV X [CHESS]", "SHOW [-]"}));
+  EXPECT_EQ(host.folder(), host.workspace / "RAYDECK");
 }
 
 TEST(BatchRun, EchoFollowsTheScriptAndAtSignsSilenceOneLine) {
@@ -182,8 +200,9 @@ TEST(BatchRun, EchoFollowsTheScriptAndAtSignsSilenceOneLine) {
 TEST(BatchRun, CdToAMissingFolderSaysSoAndGoesOn) {
   RecordingHost host;
   BatchEnvironment env;
-  runBatch("@echo off\r\ncd C:\\NOWHERE\r\nA\r\nCD C:\\RAYDECK\r\nCD\r\nSET\r\nPAUSE\r\n", env, host);
-  EXPECT_EQ(host.printed, (std::vector<std::string>{"Invalid directory", "C:\\RAYDECK", "Press any key to continue . . ."}));
+  runBatch("@echo off\r\ncd NOWHERE\r\nA\r\nCD RAYDECK\r\nCD\r\nSET\r\nPAUSE\r\n", env, host);
+  EXPECT_EQ(host.printed, (std::vector<std::string>{"Invalid directory", (host.workspace / "RAYDECK").string(),
+                                                     "Press any key to continue . . ."}));
   EXPECT_EQ(host.commands, (std::vector<std::string>{"A [-]"}));
   EXPECT_EQ(host.pauses, 1);
 }

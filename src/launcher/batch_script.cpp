@@ -184,7 +184,7 @@ Statement parseStatement(std::string_view line) {
   for (const Control control : {Control{"GOTO", StatementKind::Goto}, Control{"IF", StatementKind::If},
                                 Control{"FOR", StatementKind::For}, Control{"CALL", StatementKind::Call},
                                 Control{"SHIFT", StatementKind::Shift}, Control{"EXIT", StatementKind::Exit}}) {
-    if (const auto rest = afterWord(line, control.word, " \t,;=")) {
+    if (const auto rest = afterWord(line, control.word, " \t,;=:")) {
       statement.kind = control.kind;
       statement.text = std::string(trimBlanks(rest->empty() ? *rest : rest->substr(1)));
       return statement;
