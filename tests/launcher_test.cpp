@@ -238,6 +238,7 @@ const CommandWorld kWorld = tableWorld(
         {"C:\\DXF\\PART.DXF!", "/home/anna/dxf/part.dxf"},
         {"C:\\ODD\\X.POV!", "/home/anna/it's $(odd)/x y.pov"},
         {"IMAGES!", "/home/anna/images"},
+        {"IMAGES\\!", "/home/anna/images"},
         {"INCLUDE!", "/home/anna/include"},
         {"t!", "/home/anna/t"},      // a file named "t": "+ft" must stay a switch
         {"9!", "/home/anna/9"},
@@ -252,6 +253,12 @@ TEST(HostCommands, TheRenderLineGetsPovRayOptFirstInThe37FormsAndMappedPaths) {
   EXPECT_EQ(command.shellLine,
             "'/usr/bin/povray' -d '+ft' '-c' '+x' '-v' '+d1H' '+q9' '+a0.30' '+w640' '+h480' +l'/home/anna/include' "
             "+i'/home/anna/scenes/chess.pov' +o'/home/anna/images/chess.tga'");
+  EXPECT_TRUE(command.renames.empty());
+}
+
+TEST(HostCommands, AFolderWrittenWithItsSeparatorKeepsOneSoPovRayWritesIntoIt) {
+  const HostCommand command = translateCommand("povray +iC:\\SCENES\\CHESS.POV +oIMAGES\\ +ft", {}, kWorld);
+  EXPECT_EQ(command.shellLine, "'/usr/bin/povray' -d +i'/home/anna/scenes/chess.pov' +o'/home/anna/images/' +ft");
   EXPECT_TRUE(command.renames.empty());
 }
 
@@ -442,6 +449,12 @@ TEST(StarterWorkspace, IsFilledOnceAndNeverOverwritten) {
   EXPECT_EQ(s.writeToFile, kFlagOn);
   EXPECT_EQ(s.aaThreshold.held(), ".30");
   EXPECT_EQ(s.batchButtons[1].title.trimmed(), "LIST THE IMAGES");
+  EXPECT_EQ(s.batchButtons[1].lines[0].trimmed(), "DIR " + named("IMAGES") + " /P");
+  EXPECT_EQ(s.batchButtons[3].title.trimmed(), "RENDER EVERY SCENE");
+  EXPECT_EQ(s.batchButtons[3].lines[0].trimmed(), "SET SIZE=+W320 +H240");
+  EXPECT_EQ(s.batchButtons[3].lines[1].trimmed(), "SET SCENES=" + named("SCENES"));
+  EXPECT_EQ(s.batchButtons[3].lines[4].trimmed(),
+            "FOR %%F IN (%SCENES%\\*.POV) DO POVRAY +I%%F %SIZE% +FT +L%INC% +O%IMAGES%\\");
   EXPECT_EQ(s.batchButtons[41].lines[9].held(), std::string(80, ' '));  // unused buttons are blank
 
   // A second run keeps the user's record and files.

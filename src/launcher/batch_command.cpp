@@ -117,9 +117,12 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povray
     else if (!candidate.isSwitch || libraryPath || rest.find('.') != std::string_view::npos)
       host = world.resolvePath(rest, false);
     if (host) {
+      // A folder written with its separator keeps one: POV-Ray's "+oIMAGES\\" writes into it.
+      std::string hostText = host->string();
+      if ((rest.back() == '\\' || rest.back() == '/') && !hostText.ends_with('/')) hostText += '/';
       mapped.prefix = std::string(word.substr(0, candidate.prefix));
       mapped.text = mapped.prefix +
-                    shellQuote(povraySwitches && candidate.isSwitch ? povrayPathText(host->string()) : host->string());
+                    shellQuote(povraySwitches && candidate.isSwitch ? povrayPathText(hostText) : hostText);
       mapped.host = std::move(host);
       return mapped;
     }

@@ -45,6 +45,18 @@ bool DosArguments::hasSwitch(std::string_view name) const {
   return false;
 }
 
+namespace {
+
+// "/W", "/P/W": switches of one character each, up to the next delimiter.
+bool isSwitchRun(std::string_view run) {
+  if (run.empty()) return false;
+  for (std::size_t i = 0; i < run.size(); i += 2)
+    if (run[i] != '/' || i + 1 >= run.size() || run[i + 1] == '/') return false;
+  return true;
+}
+
+}  // namespace
+
 DosArguments splitArguments(std::string_view text) {
   DosArguments arguments;
   std::size_t i = 0;
@@ -53,13 +65,22 @@ DosArguments splitArguments(std::string_view text) {
       ++i;
       continue;
     }
-    const bool isSwitch = text[i] == '/';
-    const std::size_t start = isSwitch ? i + 1 : i;
-    std::size_t j = start;
-    while (j < text.size() && !isDelimiter(text[j]) && text[j] != '/') ++j;
-    if (isSwitch) arguments.switches.push_back(dosworld::upperCase(text.substr(start, j - start)));
-    else arguments.words.emplace_back(text.substr(start, j - start));
-    i = j;
+    std::size_t end = i;
+    while (end < text.size() && !isDelimiter(text[end])) ++end;
+    const std::string_view word = text.substr(i, end - i);
+    i = end;
+    // Switches may stand alone or follow a word ("DIR/W", "*.POV/P"); any other "/" is part
+    // of a path, as the DOS world takes "/" between folders too.
+    std::size_t split = word.size();
+    for (std::size_t at = word.find('/'); at != std::string_view::npos; at = word.find('/', at + 1)) {
+      if (isSwitchRun(word.substr(at))) {
+        split = at;
+        break;
+      }
+    }
+    if (split > 0) arguments.words.emplace_back(word.substr(0, split));
+    for (std::size_t at = split; at + 1 < word.size(); at += 2)
+      arguments.switches.push_back(dosworld::upperCase(word.substr(at + 1, 1)));
   }
   return arguments;
 }

@@ -58,7 +58,7 @@ if [ ! -e "$work/turned" ]; then
     'CD SUB FOLDER\\NOWHERE' \
     'CD SUBFOL~1' \
     'PWD > ..\\WHERE.TXT' \
-    'ECHO *.TXT > ..\\LISTED.TXT' \
+    '/BIN/ECHO *.TXT > ..\\LISTED.TXT' \
     'ECHO %TARGET% > ..\\ECHOED.TXT' \
     'TOUCH ..\\%TARGET%' \
     'sh -c "kill -INT 0; sleep 5"' \
@@ -89,7 +89,8 @@ $ws/Sub Folder>POV"
 [ "$(cat "$ws/listed.txt")" = "$ws/Sub Folder/\$(touch PWNED).txt $ws/Sub Folder/One.txt $ws/Sub Folder/a b.txt $ws/Sub Folder/two.TXT" ] || fail "the mask matched: $(cat "$ws/listed.txt")"
 [ ! -e "$work/REM-RAN" ] || fail "a REM line ran"
 [ "$(cat "$ws/where.txt")" = "$ws/Sub Folder" ] || fail "CD through the alias: $(cat "$ws/where.txt")"
-[ "$(cat "$ws/echoed.txt")" = "hello-%PCT%.TXT" ] || fail "a redirected ECHO wrote '$(cat "$ws/echoed.txt")'"
+# DOS's ECHO writes the blank before ">" and a CR LF.
+[ "$(cat "$ws/echoed.txt")" = "hello-%PCT%.TXT "$'\r' ] || fail "a redirected ECHO wrote '$(cat "$ws/echoed.txt")'"
 [ -e "$ws/hello-%pct%.txt" ] || fail "a new file is not named in lower case: $(ls "$ws")"
 [ -e "$ws/after-int.txt" ] || fail "Ctrl+C stopped more than its command"
 [ ! -e "$work/AFTER-POV" ] || fail "a line after POV ran"
