@@ -293,8 +293,9 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
       // PGUP and PGDN are buttons of the picker, which reads no keys.
       {4, {"[ POV FILES ]", "[ INC FILES ]", "[ DXF FILES ]", "[ DOC FILES ]", "PGUP AND PGDN BUTTONS", "ACCEPT",
            "CANCEL", "NAME BOX", "EDITOR"}},
-      // The example is a command the launcher finds on this system.
-      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "XDG-OPEN IMAGES\\%POVFILE%.TGA"}},
+      // The example is DOS batch, which the launcher runs itself.
+      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "DOS BATCH", "FOR",
+           "COPY SCENES\\%POVFILE%.POV SCENES\\%POVFILE%.BAK"}},
       // The pick phase has no way out but a bar.
       {7, {"EDIT BATCH", "TITLE", "ACCEPT", "CLEAR", "CANCEL", "ENTER", "ESCAPE", "50", "80", "PICK ANY BAR"}},
       // The shell hides the window; closing the window is QUIT.
@@ -305,10 +306,8 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
            "USE ANTI-ALIASING", "ALLOW ABORTS", "ALLOW CONTINUE TRACE", "640 X 480", "CUSTOM", "WIDTH X HEIGHT",
            "DIGITS", "THE + BUTTON LOWERS IT AND THE - BUTTON RAISES IT", "OFF ABOVE 640 X 480 AND WITH CUSTOM"}},
   };
-  // What the pages must not say: a DOS command this system does not have, the step buttons
-  // named like the mouse buttons.
+  // What the pages must not say: the step buttons named like the mouse buttons.
   const std::map<int, std::vector<std::string>> falsehoods = {
-      {5, {"COPY "}},
       {9, {"THE LEFT BUTTON LOWERS"}},
   };
   for (const auto& [number, lines] : source) {
