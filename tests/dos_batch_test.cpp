@@ -359,9 +359,11 @@ TEST(DosRedirection, SplitsStagesAndFilesAsCommandComDoes) {
       {"GREP \"A|B>C\" X", {{"GREP \"A|B>C\" X", "", "", ">"}}},
       {"CC X.C 2>ERR.TXT > OUT", {{"CC X.C 2>ERR.TXT ", "", "OUT", ">"}}},
       {"ECHO > A > B", {{"ECHO  ", "", "B", ">"}}},  // the last one wins
+      {"ECHO 2>>LOG.TXT", {{"ECHO 2", "", "LOG.TXT", ">>"}}},  // DOS's own commands know no "2>"
   };
+  const auto hostCommands = [](std::string_view stage) { return !stage.starts_with("ECHO"); };
   for (const Case& c : cases) {
-    const auto stages = splitPipeline(c.line);
+    const auto stages = splitPipeline(c.line, hostCommands);
     ASSERT_TRUE(stages) << c.line;
     ASSERT_EQ(stages->size(), c.stages.size()) << c.line;
     for (std::size_t i = 0; i < stages->size(); ++i) {
@@ -369,7 +371,28 @@ TEST(DosRedirection, SplitsStagesAndFilesAsCommandComDoes) {
       EXPECT_EQ((std::vector<std::string>{s.command, s.input, s.output, s.append ? ">>" : ">"}), c.stages[i]) << c.line;
     }
   }
-  for (const char* bad : {"ECHO X >", "TYPE A |", "| MORE", "MORE <  ", "A || B"}) EXPECT_FALSE(splitPipeline(bad)) << bad;
+  for (const char* bad : {"ECHO X >", "TYPE A |", "| MORE", "MORE <  ", "A || B"})
+    EXPECT_FALSE(splitPipeline(bad, hostCommands)) << bad;
+}
+
+TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
+  FolderHost host;
+  host.folder.write("A.TXT", "alpha\r\n");
+  host.run(
+      "ECHO 2>>LOG.TXT\r\n"
+      "PROG X 2>ERR.TXT > OUT.TXT\r\n"
+      "PROG < A.TXT\r\n"
+      "TYPE A.TXT | PROG | MORE\r\n"
+      "DIR > NUL\r\n"
+      "TYPE NONE.TXT > EMPTY.TXT\r\n"
+      "ECHO X > NOFOLDER\\Y.TXT\r\n"
+      "MORE < NONE.TXT\r\n");
+  EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1"}));
+  // Failures are told on the screen, never into the redirected file.
+  EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
+  EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
+                             {"A.TXT", "alpha\r\n"}, {"empty.txt", ""}, {"log.txt", "2\r\n"}}));
+  EXPECT_TRUE(fs::is_empty(host.pipes.path())) << "the pipes' files are removed";
 }
 
 TEST(DosDir, ListsEntriesWithSizesDatesAndTotals) {

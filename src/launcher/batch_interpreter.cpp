@@ -133,7 +133,7 @@ class Interpreter {
   }
 
   Step runPipeline(std::string_view text, const BatchFile& file, bool inFor) {
-    const auto stages = splitPipeline(text);
+    const auto stages = splitPipeline(text, [this](std::string_view stage) { return isHostCommand(stage); });
     if (!stages) {
       host_.print(dosmessage::kSyntaxError);
       return {};
@@ -179,6 +179,14 @@ class Interpreter {
     }
     removeAll(pipes);
     return result;
+  }
+
+  bool isHostCommand(std::string_view text) {
+    if (parseStatement(text).kind != StatementKind::Command) return false;
+    std::string_view rest;
+    if (findDosCommand(skipBlanks(text), rest)) return false;
+    const std::vector<std::string> words = parameterWords(text);
+    return words.empty() || !batchFileNamed(words.front());
   }
 
   static void removeAll(const std::vector<fs::path>& files) {
@@ -264,6 +272,7 @@ class Interpreter {
     }
     stage->io.readKey = [this] { return host_.readKey(); };
     stage->io.clearScreen = [this] { host_.clearScreen(); };
+    stage->io.screen = [this](std::string_view bytes) { writeToScreen(bytes); };
     return stage;
   }
 
@@ -309,7 +318,7 @@ class Interpreter {
       case StatementKind::EchoState: io.line(echo_ ? "ECHO is on" : "ECHO is off"); break;
       case StatementKind::Echo: io.line(statement.text); break;
       case StatementKind::Set:
-        if (statement.text.empty()) io.line(dosmessage::kSyntaxError);
+        if (statement.text.empty()) io.error(dosmessage::kSyntaxError);
         else environment_.set(statement.text, statement.value);
         break;
       case StatementKind::SetList:
@@ -324,11 +333,11 @@ class Interpreter {
             any = true;
           }
         }
-        if (!any) io.line("Environment variable " + statement.text + " not defined");
+        if (!any) io.error("Environment variable " + statement.text + " not defined");
         break;
       }
       case StatementKind::Cd:
-        if (!host_.changeFolder(statement.text)) io.line(dosmessage::kInvalidDirectory);
+        if (!host_.changeFolder(statement.text)) io.error(dosmessage::kInvalidDirectory);
         break;
       case StatementKind::CdShow: io.line(host_.currentFolderName()); break;
       case StatementKind::Pause:

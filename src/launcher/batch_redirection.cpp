@@ -15,7 +15,8 @@ bool onlyBlanks(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line) {
+std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line,
+                                                        const std::function<bool(std::string_view stage)>& isHostCommand) {
   std::vector<PipelineStage> stages(1);
   std::size_t i = 0;
   char quote = 0;
@@ -43,7 +44,8 @@ std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line) {
       const bool append = c == '>' && i + 1 < line.size() && line[i + 1] == '>';
       // The shell's "2>" after a blank: kept with its file for the host.
       const bool shellErrors = c == '>' && !stage.command.empty() && stage.command.back() == '2' &&
-                               (stage.command.size() == 1 || isBlank(stage.command[stage.command.size() - 2]));
+                               stage.command.size() >= 2 && isBlank(stage.command[stage.command.size() - 2]) &&
+                               isHostCommand && isHostCommand(stage.command);
       std::size_t j = i + (append ? 2 : 1);
       while (j < line.size() && isBlank(line[j])) ++j;
       const std::size_t start = j;

@@ -9,11 +9,13 @@
 //   "X " and its line end, as DOS does.
 // - Text in double quotes is never split: a host command written in shell terms
 //   (GREP "A|B" X.TXT) reaches the host whole. Single quotes do not count, as an apostrophe
-//   is common in ECHO's text. "2>" and "2>>" after a blank are the host shell's error
-//   redirection, which DOS never had: they and their file stay in the text.
+//   is common in ECHO's text. In a host command, "2>" and "2>>" after a blank are the host
+//   shell's error redirection, which DOS never had: they and their file stay in the text. In
+//   the batch language's own commands they are DOS's "2" and ">" ("ECHO 2>>F" writes "2").
 // - A sign without a file name, or an empty stage of a pipeline, is a syntax error.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,9 @@ struct PipelineStage {
   bool append = false;  // the output was ">>"
 };
 
-// The stages of `line` in order; nullopt for a syntax error.
-std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line);
+// The stages of `line` in order; nullopt for a syntax error. `isHostCommand` tells from a
+// stage's text so far whether it runs on the host; none means no stage does.
+std::optional<std::vector<PipelineStage>> splitPipeline(
+    std::string_view line, const std::function<bool(std::string_view stage)>& isHostCommand = {});
 
 }  // namespace raydeck::launcher

@@ -41,11 +41,11 @@ bool endsName(char c) {
 std::optional<std::string> onlyPath(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(call.arguments);
   if (arguments.words.empty()) {
-    call.io.line(dosmessage::kParameterMissing);
+    call.io.error(dosmessage::kParameterMissing);
     return std::nullopt;
   }
   if (arguments.words.size() > 1) {
-    call.io.line(dosmessage::kTooManyParameters);
+    call.io.error(dosmessage::kTooManyParameters);
     return std::nullopt;
   }
   return arguments.words.front();
@@ -96,7 +96,7 @@ std::optional<std::string> readAnswer(const DosIo& io) {
 void runType(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(call.arguments);
   if (arguments.words.empty()) {
-    call.io.line(dosmessage::kParameterMissing);
+    call.io.error(dosmessage::kParameterMissing);
     return;
   }
   for (const std::string& word : arguments.words) {
@@ -104,7 +104,7 @@ void runType(const DosCommandCall& call) {
     const std::vector<FoundEntry> found = parts && !parts->isMask ? findEntries(*parts, false) : std::vector<FoundEntry>{};
     const auto bytes = found.empty() ? std::nullopt : readFileBytes(found.front().host);
     if (!bytes) {
-      call.io.line(dosmessage::kFileNotFound);
+      call.io.error(dosmessage::kFileNotFound);
       continue;
     }
     // TYPE stops at DOS's end-of-file mark, as it always did.
@@ -118,7 +118,7 @@ void runMd(const DosCommandCall& call) {
   const auto host = dosworld::resolveDosPath(*path, call.folder, dosworld::PathUse::MayCreate);
   std::error_code ec;
   if (!host || fs::exists(fs::symlink_status(*host, ec)) || !fs::create_directory(*host, ec) || ec)
-    call.io.line(dosmessage::kCannotCreate);
+    call.io.error(dosmessage::kCannotCreate);
 }
 
 void runRd(const DosCommandCall& call) {
@@ -130,7 +130,7 @@ void runRd(const DosCommandCall& call) {
   // lost; the current folder stays.
   const bool removable = host && fs::is_directory(fs::symlink_status(*host, ec)) &&
                          fs::is_empty(*host, ec) && !fs::equivalent(*host, call.folder, ec);
-  if (!removable || !fs::remove(*host, ec) || ec) call.io.line(dosmessage::kCannotRemove);
+  if (!removable || !fs::remove(*host, ec) || ec) call.io.error(dosmessage::kCannotRemove);
 }
 
 void runCls(const DosCommandCall& call) { call.io.clearScreen(); }
@@ -151,7 +151,7 @@ void runMore(const DosCommandCall& call) {
     const std::vector<FoundEntry> found = parts ? findEntries(*parts, false) : std::vector<FoundEntry>{};
     const auto bytes = found.empty() ? std::nullopt : readFileBytes(found.front().host);
     if (!bytes) {
-      call.io.line(dosmessage::kFileNotFound);
+      call.io.error(dosmessage::kFileNotFound);
       return;
     }
     fileBytes = *bytes;

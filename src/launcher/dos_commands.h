@@ -8,6 +8,9 @@
 // - A command writes to its standard output and reads its standard input through DosIo: the
 //   console, a redirected file or a pipe's temporary file. Pauses (DIR /P, MORE) read a key from
 //   the console itself, as DOS read the keyboard, whatever the input is.
+// - Messages of failure go to the screen even when the output is redirected, so they are seen
+//   and never end up inside a file; a command's own report (COPY's count, DIR's lines) goes
+//   with its output.
 // - Internal commands leave ERRORLEVEL as it was, as in DOS 5, so they return nothing.
 // - Files are read whole before they are written, so a command that reads and writes one file
 //   never loses it half-way; a failed write says so.
@@ -27,10 +30,16 @@ struct DosIo {
   std::function<int()> readInput;                // standard input, a byte at a time; -1 at its end
   std::function<int()> readKey;                  // a key from the console; -1 when none can come
   std::function<void()> clearScreen;
+  std::function<void(std::string_view)> screen;  // the console itself, for error messages
 
   void line(std::string_view text) const {
     write(text);
     write("\r\n");
+  }
+  // A failure's message goes to the screen even when the output is redirected, so it is seen.
+  void error(std::string_view text) const {
+    screen(text);
+    screen("\r\n");
   }
 };
 

@@ -110,7 +110,7 @@ void runCopy(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(text);
   const std::vector<std::string>& words = arguments.words;
   if (words.empty() || words.front() == "+") {
-    call.io.line(dosmessage::kParameterMissing);
+    call.io.error(dosmessage::kParameterMissing);
     return;
   }
   std::vector<std::string> sources{words.front()};
@@ -122,7 +122,7 @@ void runCopy(const DosCommandCall& call) {
   std::optional<std::string> targetWord;
   if (i < words.size()) targetWord = words[i++];
   if (i < words.size()) {
-    call.io.line(dosmessage::kTooManyParameters);
+    call.io.error(dosmessage::kTooManyParameters);
     return;
   }
 
@@ -140,13 +140,13 @@ void runCopy(const DosCommandCall& call) {
     }
   }
   if (found.empty()) {
-    call.io.line(dosmessage::kFileNotFound);
+    call.io.error(dosmessage::kFileNotFound);
     printCopied(call.io, 0);
     return;
   }
   const auto target = targetOf(targetWord, call.folder);
   if (!target) {
-    call.io.line(dosmessage::kPathNotFound);
+    call.io.error(dosmessage::kPathNotFound);
     printCopied(call.io, 0);
     return;
   }
@@ -158,7 +158,7 @@ void runCopy(const DosCommandCall& call) {
       if (anyMask) call.io.line(shown[n]);
       const auto content = readFileBytes(found[n].host);
       if (!content) {
-        call.io.line(dosmessage::kAccessDenied);
+        call.io.error(dosmessage::kAccessDenied);
         printCopied(call.io, 0);
         return;
       }
@@ -166,7 +166,7 @@ void runCopy(const DosCommandCall& call) {
     }
     const fs::path into = target->kind == CopyTarget::Kind::File ? target->file : intoFolder(target->folder, found.front());
     if (!writeFileBytes(into, bytes, false)) {
-      call.io.line(dosmessage::kFileCreationError);
+      call.io.error(dosmessage::kFileCreationError);
       printCopied(call.io, 0);
       return;
     }
@@ -190,13 +190,13 @@ void runCopy(const DosCommandCall& call) {
       }
     }
     if (sameFile(source.host, into)) {
-      call.io.line(dosmessage::kOntoItself);
+      call.io.error(dosmessage::kOntoItself);
       continue;
     }
     std::error_code ec;
     fs::copy_file(source.host, into, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      call.io.line(dosmessage::kFileCreationError);
+      call.io.error(dosmessage::kFileCreationError);
       continue;
     }
     ++copied;
@@ -207,20 +207,20 @@ void runCopy(const DosCommandCall& call) {
 void runDel(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(call.arguments);
   if (!arguments.switches.empty()) {
-    call.io.line(std::string(dosmessage::kInvalidSwitch) + "/" + arguments.switches.front());
+    call.io.error(std::string(dosmessage::kInvalidSwitch) + "/" + arguments.switches.front());
     return;
   }
   if (arguments.words.empty()) {
-    call.io.line(dosmessage::kParameterMissing);
+    call.io.error(dosmessage::kParameterMissing);
     return;
   }
   if (arguments.words.size() > 1) {
-    call.io.line(dosmessage::kTooManyParameters);
+    call.io.error(dosmessage::kTooManyParameters);
     return;
   }
   const auto parts = sourceParts(arguments.words.front(), call.folder);
   if (!parts) {
-    call.io.line(dosmessage::kPathNotFound);
+    call.io.error(dosmessage::kPathNotFound);
     return;
   }
   if (parts->isMask && isAllFilesMask(parts->name)) {
@@ -236,34 +236,34 @@ void runDel(const DosCommandCall& call) {
   }
   const std::vector<FoundEntry> found = findEntries(*parts, false);
   if (found.empty()) {
-    call.io.line(dosmessage::kFileNotFound);
+    call.io.error(dosmessage::kFileNotFound);
     return;
   }
   for (const FoundEntry& entry : found) {
     std::error_code ec;
-    if (!fs::remove(entry.host, ec) || ec) call.io.line(dosmessage::kAccessDenied);
+    if (!fs::remove(entry.host, ec) || ec) call.io.error(dosmessage::kAccessDenied);
   }
 }
 
 void runRen(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(call.arguments);
   if (arguments.words.size() < 2) {
-    call.io.line(dosmessage::kParameterMissing);
+    call.io.error(dosmessage::kParameterMissing);
     return;
   }
   if (arguments.words.size() > 2) {
-    call.io.line(dosmessage::kTooManyParameters);
+    call.io.error(dosmessage::kTooManyParameters);
     return;
   }
   const std::string& newPattern = arguments.words[1];
   if (newPattern.find_first_of("\\/:") != std::string::npos) {
-    call.io.line(dosmessage::kInvalidParameter);
+    call.io.error(dosmessage::kInvalidParameter);
     return;
   }
   const auto parts = splitDosPath(arguments.words[0], call.folder);
   const std::vector<FoundEntry> found = parts ? findEntries(*parts, false) : std::vector<FoundEntry>{};
   if (found.empty()) {
-    call.io.line(dosmessage::kDuplicateName);
+    call.io.error(dosmessage::kDuplicateName);
     return;
   }
   for (const FoundEntry& entry : found) {
@@ -271,11 +271,11 @@ void runRen(const DosCommandCall& call) {
     std::error_code ec;
     const bool valid = dosworld::isPlainDosName(name) || (dossearch::parseMask(name) && name.find_first_of("*?") == std::string::npos);
     if (!valid || dosworld::resolveDosPath(name, parts->folder, dosworld::PathUse::Existing)) {
-      call.io.line(dosmessage::kDuplicateName);
+      call.io.error(dosmessage::kDuplicateName);
       continue;
     }
     fs::rename(entry.host, parts->folder / dosworld::lowerCase(name), ec);
-    if (ec) call.io.line(dosmessage::kAccessDenied);
+    if (ec) call.io.error(dosmessage::kAccessDenied);
   }
 }
 

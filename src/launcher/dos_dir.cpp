@@ -86,12 +86,12 @@ void runDir(const DosCommandCall& call) {
   const DosArguments arguments = splitArguments(call.arguments);
   for (const std::string& s : arguments.switches) {
     if (s != "W" && s != "P") {
-      call.io.line(std::string(dosmessage::kInvalidSwitch) + "/" + s);
+      call.io.error(std::string(dosmessage::kInvalidSwitch) + "/" + s);
       return;
     }
   }
   if (arguments.words.size() > 1) {
-    call.io.line(dosmessage::kTooManyParameters);
+    call.io.error(dosmessage::kTooManyParameters);
     return;
   }
   const std::string pattern = arguments.words.empty() ? std::string() : arguments.words.front();
@@ -108,7 +108,7 @@ void runDir(const DosCommandCall& call) {
     parts->isMask = true;
   }
   if (!parts || !dossearch::parseMask(parts->name)) {
-    call.io.line(dosmessage::kPathNotFound);
+    call.io.error(dosmessage::kPathNotFound);
     return;
   }
   const std::string shownFolder = dosPathOf(parts->folder);
