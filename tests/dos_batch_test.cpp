@@ -291,6 +291,15 @@ TEST(DosFlow, LabelsCallShiftAndReplacementRunAsInDos) {
                                                     "%DONE%", "C:\\>NEXT ONE", "NEXT ONE"}));
 }
 
+TEST(DosFlow, ForCallsABatchFileForEveryItemAndComesBackEachTime) {
+  FolderHost host;
+  host.folder.write("A.POV", "a");
+  host.folder.write("B.POV", "b");
+  host.folder.write("SHOW.BAT", "@ECHO SCENE %1\r\n@SHIFT\r\n@ECHO [%1]\r\n");
+  host.run("FOR %%S IN (*.POV) DO CALL SHOW %%S\r\nECHO DONE\r\n");
+  EXPECT_EQ(host.lines(), (std::vector<std::string>{"SCENE A.POV", "[]", "SCENE B.POV", "[]", "DONE"}));
+}
+
 TEST(DosFlow, ExitEndsEveryBatchFileAndThePovLineStillRestarts) {
   struct Case {
     const char* script;
@@ -386,8 +395,10 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
       "DIR > NUL\r\n"
       "TYPE NONE.TXT > EMPTY.TXT\r\n"
       "ECHO X > NOFOLDER\\Y.TXT\r\n"
-      "MORE < NONE.TXT\r\n");
-  EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1"}));
+      "MORE < NONE.TXT\r\n"
+      "/BIN/MORE < A.TXT\r\n");  // a host program with an internal command's name
+  EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1",
+                                                     "/BIN/MORE <A.TXT"}));
   // Failures are told on the screen, never into the redirected file.
   EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{

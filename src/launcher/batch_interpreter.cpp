@@ -62,8 +62,8 @@ struct Streams {
 
 // What a statement asks of the batch file running it.
 struct Step {
-  enum class Kind { Next, Goto, Call, Replace, Shift, Exit, Pov, End } kind = Kind::Next;
-  std::string text;  // Goto: the label; Call, Replace: the batch file's command line
+  enum class Kind { Next, Goto, Replace, Exit, Pov, End } kind = Kind::Next;
+  std::string text;  // Goto: the label; Replace: the batch file's command line
 };
 
 class Interpreter {
@@ -71,15 +71,12 @@ class Interpreter {
   Interpreter(BatchEnvironment& environment, BatchHost& host) : environment_(environment), host_(host) {}
 
   // Runs a batch file to its end; Exit and Pov end every file.
-  Step::Kind runFile(BatchFile file, std::size_t depth) {
+  Step::Kind runFile(BatchFile file) {
     std::size_t next = 0;
     while (next < file.lines.size()) {
       const Step step = runLine(file.lines[next++], file);
       switch (step.kind) {
         case Step::Kind::Next: break;
-        case Step::Kind::Shift:
-          if (!file.parameters.empty()) file.parameters.erase(file.parameters.begin());
-          break;
         case Step::Kind::Goto: {
           const std::string wanted = labelKey(step.text);
           std::optional<std::size_t> found;
@@ -90,19 +87,6 @@ class Interpreter {
             return Step::Kind::End;
           }
           next = *found;
-          break;
-        }
-        case Step::Kind::Call: {
-          if (depth + 1 >= kMaxCallDepth) {
-            host_.print(dosmessage::kCallsTooDeep);
-            break;
-          }
-          auto called = loadFile(step.text);
-          if (!called) break;
-          const bool echo = echo_;
-          const Step::Kind end = runFile(std::move(*called), depth + 1);
-          echo_ = echo;
-          if (end == Step::Kind::Exit || end == Step::Kind::Pov) return end;
           break;
         }
         case Step::Kind::Replace: {
@@ -121,7 +105,7 @@ class Interpreter {
   }
 
  private:
-  Step runLine(const std::string& raw, const BatchFile& file) {
+  Step runLine(const std::string& raw, BatchFile& file) {
     if (labelOfLine(raw)) return {};  // labels are never echoed or run
     const std::string line = expandVariables(raw, environment_, file.parameters);
     const Statement statement = parseStatement(line);
@@ -132,7 +116,7 @@ class Interpreter {
     return runPipeline(body, file, false);
   }
 
-  Step runPipeline(std::string_view text, const BatchFile& file, bool inFor) {
+  Step runPipeline(std::string_view text, BatchFile& file, bool inFor) {
     const auto stages = splitPipeline(text, [this](std::string_view stage) { return isHostCommand(stage); });
     if (!stages) {
       host_.print(dosmessage::kSyntaxError);
@@ -218,6 +202,23 @@ class Interpreter {
     return found.front().host;
   }
 
+  // CALL: runs the batch file and comes back with its echo state as it was.
+  Step callBatch(const std::string& commandLine) {
+    if (depth_ + 1 >= kMaxCallDepth) {
+      host_.print(dosmessage::kCallsTooDeep);
+      return {};
+    }
+    auto called = loadFile(commandLine);
+    if (!called) return {};
+    const bool echo = echo_;
+    ++depth_;
+    const Step::Kind end = runFile(std::move(*called));
+    --depth_;
+    echo_ = echo;
+    if (end == Step::Kind::Exit || end == Step::Kind::Pov) return {end, ""};
+    return {};
+  }
+
   std::optional<BatchFile> loadFile(const std::string& commandLine) {
     BatchFile file;
     file.parameters = parameterWords(commandLine);
@@ -288,7 +289,7 @@ class Interpreter {
     host_.write(text);
   }
 
-  Step runStatement(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+  Step runStatement(std::string_view text, const Streams& streams, BatchFile& file, bool inFor) {
     const Statement statement = parseStatement(text);
     switch (statement.kind) {
       case StatementKind::Empty:
@@ -297,12 +298,14 @@ class Interpreter {
       case StatementKind::EchoOff: echo_ = false; return {};
       case StatementKind::EchoOn: echo_ = true; return {};
       case StatementKind::Goto: return {Step::Kind::Goto, statement.text};
-      case StatementKind::Shift: return {Step::Kind::Shift, ""};
+      case StatementKind::Shift:
+        if (!file.parameters.empty()) file.parameters.erase(file.parameters.begin());
+        return {};
       case StatementKind::Exit: return {Step::Kind::Exit, ""};
       case StatementKind::Pov: return {Step::Kind::Pov, ""};
       case StatementKind::Call:
         if (skipBlanks(statement.text).empty()) return {};
-        return {Step::Kind::Call, statement.text};
+        return callBatch(statement.text);
       case StatementKind::If: return runIf(statement.text, streams, file, inFor);
       case StatementKind::For: return runFor(statement.text, streams, file, inFor);
       case StatementKind::Command: return runCommand(statement.text, streams);
@@ -349,7 +352,7 @@ class Interpreter {
     return {};
   }
 
-  Step runIf(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+  Step runIf(std::string_view text, const Streams& streams, BatchFile& file, bool inFor) {
     const auto test = parseIf(text);
     if (!test) {
       host_.print(dosmessage::kSyntaxError);
@@ -371,7 +374,7 @@ class Interpreter {
     return runStatement(test->command, streams, file, inFor);
   }
 
-  Step runFor(std::string_view text, const Streams& streams, const BatchFile& file, bool inFor) {
+  Step runFor(std::string_view text, const Streams& streams, BatchFile& file, bool inFor) {
     if (inFor) {
       host_.print(dosmessage::kForNested);
       return {};
@@ -424,6 +427,7 @@ class Interpreter {
   bool echo_ = true;
   int errorLevel_ = 0;
   bool lastWasCarriageReturn_ = false;
+  std::size_t depth_ = 0;  // batch files called and not yet back
 };
 
 }  // namespace
@@ -440,7 +444,7 @@ bool BatchHost::changeFolder(std::string_view dosFolder) {
 BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host) {
   Interpreter interpreter(environment, host);
   BatchFile script{splitBatchLines(bytes), {"CTRL"}};
-  return interpreter.runFile(std::move(script), 0) == Step::Kind::Pov ? BatchEnd::PovLine : BatchEnd::EndOfScript;
+  return interpreter.runFile(std::move(script)) == Step::Kind::Pov ? BatchEnd::PovLine : BatchEnd::EndOfScript;
 }
 
 }  // namespace raydeck::launcher
