@@ -74,6 +74,7 @@ class Interpreter {
   Step::Kind runFile(BatchFile file) {
     std::size_t next = 0;
     while (next < file.lines.size()) {
+      if (host_.interrupted()) return Step::Kind::Exit;
       const Step step = runLine(file.lines[next++], file);
       switch (step.kind) {
         case Step::Kind::Next: break;

@@ -55,6 +55,9 @@ class BatchHost {
   virtual std::string prompt() { return folder_.string() + ">"; }
   // What CD alone prints.
   virtual std::string currentFolderName() { return folder_.string(); }
+  // Asked before every line: true ends every batch file at once (a loop of GOTO never ends by
+  // itself, as in DOS).
+  virtual bool interrupted() { return false; }
 
   void print(std::string_view line) {
     write(line);

@@ -3,17 +3,20 @@
 // world whose host paths hold quotes, blanks and "$(...)".
 //
 // Checked: lines hold no line end, zero byte or Ctrl+Z; a line without "%" expands to itself;
-// SET stores what a later %NAME% reads; the interpreter hands the host exactly the commands
-// before the POV line and leaves the environment as the SET lines made it; and a command made
-// only of characters that mean nothing special to the shell comes out as exactly one shell word
-// per word of the line (for POV-Ray plus "-d" and one word per POVRAYOPT switch), so that no
-// mapped path or switch from the host or the environment can add a word, a command or a
-// substitution.
+// SET stores what a later %NAME% reads; a command made only of characters that mean nothing
+// special to the shell comes out as exactly one shell word per word of the line (for POV-Ray
+// plus "-d" and one word per POVRAYOPT switch), so that no mapped path or switch from the host
+// or the environment can add a word, a command or a substitution. Scripts that can name only
+// the scratch folder's entries also run through the interpreter, internal commands, GOTO, FOR
+// and CALL included, which never fails, hangs or leaves the folder.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "fuzz_folder.h"
 
 #include "launcher/batch_command.h"
 #include "launcher/batch_interpreter.h"
@@ -104,52 +107,74 @@ std::vector<std::string_view> blankWords(std::string_view text) {
   return words;
 }
 
-// Runs nothing: each host command is translated and checked, and counted.
+// Every host command translated and checked as the launcher would run it.
+void checkTranslation(std::string_view line, const BatchEnvironment& environment) {
+  check(!line.empty() && line.front() != ' ' && line.front() != '\t');
+  const HostCommand command = translateCommand(line, environment, hostileWorld());
+  check(command.shellLine.find('\n') == std::string::npos);
+  if (command.missingProgram || !plainForTheShell(line)) return;
+  // POV-Ray (the program word, as found on the host, names it) gets "-d" and POVRAYOPT's
+  // switches after its own name.
+  const std::size_t words = blankWords(line).size();
+  const std::size_t povrayWords = words + 1 + blankWords(environment.get("POVRAYOPT").value_or("")).size();
+  const std::size_t got = shellWords(command.shellLine);
+  if (got != words && !(got == povrayWords && command.shellLine.find(" -d") != std::string::npos))
+    std::fprintf(stderr, "line: %s\nshell: %s\n%zu words, not %zu (or %zu)\n", std::string(line).c_str(),
+                 command.shellLine.c_str(), got, words, povrayWords);
+  check(got == words || (got == povrayWords && command.shellLine.find(" -d") != std::string::npos));
+}
+
+constexpr char kTag[] = "batch";
+const fs::path& scratch() { return raydeck::fuzzing::scratchFolder<kTag, false>(); }
+
+// Runs no process: each host command is translated, checked and counted, its status made up
+// from the line. The internal commands run for real, in the scratch folder, which the input
+// cannot leave (see below); a budget of lines ends endless loops.
 class RecordingHost : public BatchHost {
  public:
   std::size_t commands = 0;
-  void print(std::string_view) override {}
+  std::size_t lines = 0;
+  RecordingHost() : BatchHost(scratch()) {}
+  void write(std::string_view) override {}
+  int readKey() override { return -1; }
+  void clearScreen() override {}
   std::string prompt() override { return "C:\\>"; }
-  bool changeFolder(std::string_view folder) override { return folder.size() % 2 == 0; }
-  std::string currentFolderName() override { return "C:\\"; }
-  void pause() override {}
-  void runCommand(std::string_view line, const BatchEnvironment& environment) override {
-    ++commands;
-    check(!line.empty() && line.front() != ' ' && line.front() != '\t');
-    const HostCommand command = translateCommand(line, environment, hostileWorld());
-    check(command.shellLine.find('\n') == std::string::npos);
-    if (command.missingProgram || !plainForTheShell(line)) return;
-    // POV-Ray (the program word, as found on the host, names it) gets "-d" and POVRAYOPT's
-    // switches after its own name.
-    const std::size_t words = blankWords(line).size();
-    const std::size_t povrayWords = words + 1 + blankWords(environment.get("POVRAYOPT").value_or("")).size();
-    const std::size_t got = shellWords(command.shellLine);
-    if (got != words && !(got == povrayWords && command.shellLine.find(" -d") != std::string::npos))
-      std::fprintf(stderr, "line: %s\nshell: %s\n%zu words, not %zu (or %zu)\n", std::string(line).c_str(),
-                   command.shellLine.c_str(), got, words, povrayWords);
-    check(got == words || (got == povrayWords && command.shellLine.find(" -d") != std::string::npos));
+  bool interrupted() override { return ++lines > 2000; }
+  std::optional<fs::path> temporaryFile() override {
+    const fs::path file = scratch() / ("PIPE" + std::to_string(pipes_++));
+    std::ofstream{file};
+    return file;
   }
+  std::optional<int> runCommand(std::string_view line, const BatchEnvironment& environment,
+                                const HostRedirection&) override {
+    ++commands;
+    checkTranslation(line, environment);
+    return static_cast<int>(line.size() * 37);
+  }
+
+ private:
+  std::size_t pipes_ = 0;
 };
+
+// A script that can only name entries of the scratch folder: no separator, drive or dot, and
+// no variable of the host's, so that no expansion can make one.
+bool staysInScratch(std::string_view bytes) { return bytes.find_first_of("\\/:.") == std::string_view::npos; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> entries = {"PATH=/usr/bin:/bin", "POVRAYOPT=+ft +a.3 -v"};
-  // A first reading, line by line, counts the host commands before the POV line.
+  const std::vector<std::string> entries = {"POVRAYOPT=+ft +a.3 -v"};
+  // A first reading, line by line: every line translates safely, and SET stores what a later
+  // %NAME% reads.
   BatchEnvironment probe = BatchEnvironment::fromEntries(entries);
-  std::size_t commands = 0;
-  bool povLine = false;
   for (const std::string& line : splitBatchLines(bytes)) {
     check(line.find_first_of(std::string("\n\0\x1A", 3)) == std::string::npos);
     const std::string expanded = expandVariables(line, probe);
     if (line.find('%') == std::string::npos) check(expanded == line);
     const Statement statement = parseStatement(expanded);
-    if (statement.kind == StatementKind::Pov) {
-      povLine = true;
-      break;
-    }
-    if (statement.kind == StatementKind::Command) ++commands;
+    if (statement.kind == StatementKind::Pov) break;
+    if (statement.kind == StatementKind::Command) checkTranslation(statement.text, probe);
     if (statement.kind == StatementKind::Set && !statement.text.empty()) {
       probe.set(statement.text, statement.value);
       check(probe.get(statement.text).value_or("") == statement.value);
@@ -160,11 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // The interpreter itself, on the scratch folder, emptied first.
+  if (!staysInScratch(bytes)) return 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(scratch(), ec)) fs::remove_all(entry.path(), ec);
   BatchEnvironment environment = BatchEnvironment::fromEntries(entries);
   RecordingHost host;
-  const BatchEnd end = runBatch(bytes, environment, host);
-  check((end == BatchEnd::PovLine) == povLine);
-  check(host.commands == commands);
-  check(environment.entries() == probe.entries());
+  runBatch(bytes, environment, host);
+  // No CD could leave it (only go down into folders the script made).
+  check(host.folder().string().starts_with(scratch().string()));
   return 0;
 }
