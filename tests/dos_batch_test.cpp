@@ -128,7 +128,8 @@ TEST(DosMessages, EveryFailureSaysWhatDos5Said) {
       {"RD FULL\r\n", {kDos5RdFails1, kDos5RdFails2}},
       {"RD NOWHERE\r\n", {kDos5RdFails1, kDos5RdFails2}},
       {"RD A.TXT\r\n", {kDos5RdFails1, kDos5RdFails2}},
-      {"MD FULL\r\n", {kDos5CannotMake}},
+      {"MD FULL\r\nMD A*B\r\nMD NOWHERE\\NEW\r\n", {kDos5CannotMake, kDos5CannotMake, kDos5CannotMake}},
+      {"COPY A.TXT [X].TXT\r\nECHO X> Q*.TXT\r\n", {"File creation error", kDos5NoneCopied, "File creation error"}},
       {"MD\r\nRD\r\nDEL\r\nCOPY\r\nREN A.TXT\r\nTYPE\r\n",
        {kDos5Missing, kDos5Missing, kDos5Missing, kDos5Missing, kDos5Missing, kDos5Missing}},
       {"GOTO NOWHERE\r\nECHO NOT REACHED\r\n", {kDos5LabelNotFound}},
@@ -246,7 +247,8 @@ TEST(DosAliases, LongHostNamesAreReachedAndKeptAndNewNamesAreLowerCase) {
       "COPY A.TXT NEWDIR\\NOTE.TXT\r\n"
       "COPY A.TXT+SHORT.POV JOINED.TXT\r\n"
       "TYPE SUB\\BENCHMARK.POV > TYPED.TXT\r\n"  // the long name typed in upper case
-      "ECHO CHANGED> BENCHM~1.POV\r\n");         // written through the alias
+      "ECHO CHANGED> BENCHM~1.POV\r\n"          // written through the alias
+      "MD VERYLONGNAME.FOLDER\r\n");              // cut to 8.3, as DOS cut it
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
                              {"A.TXT", "a"},
                              {"SUB/", ""},
@@ -257,6 +259,7 @@ TEST(DosAliases, LongHostNamesAreReachedAndKeptAndNewNamesAreLowerCase) {
                              {"newdir/note.txt", "a"},
                              {"short.pov", "long scene"},
                              {"typed.txt", "long scene"},
+                             {"verylong.fol/", ""},
                          }));
 }
 

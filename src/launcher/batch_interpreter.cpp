@@ -150,7 +150,7 @@ class Interpreter {
       if (!stage.output.empty()) {
         const auto target = isNulDevice(stage.output)
                                 ? std::optional<fs::path>("/dev/null")
-                                : dosworld::resolveDosPath(stage.output, host_.folder(), dosworld::PathUse::MayCreate);
+                                : resolveForWriting(stage.output, host_.folder());
         std::error_code ec;
         if (!target || fs::is_directory(*target, ec)) {
           host_.print(dosmessage::kFileCreationError);

@@ -115,7 +115,7 @@ void runType(const DosCommandCall& call) {
 void runMd(const DosCommandCall& call) {
   const auto path = onlyPath(call);
   if (!path) return;
-  const auto host = dosworld::resolveDosPath(*path, call.folder, dosworld::PathUse::MayCreate);
+  const auto host = resolveForWriting(*path, call.folder);
   std::error_code ec;
   if (!host || fs::exists(fs::symlink_status(*host, ec)) || !fs::create_directory(*host, ec) || ec)
     call.io.error(dosmessage::kCannotCreate);

@@ -86,7 +86,7 @@ std::optional<CopyTarget> targetOf(const std::optional<std::string>& word, const
     target.mask = parts->name;
     return target;
   }
-  const auto host = dosworld::resolveDosPath(parts->name, parts->folder, dosworld::PathUse::MayCreate);
+  const auto host = resolveForWriting(parts->name, parts->folder);
   if (!host) return std::nullopt;
   std::error_code ec;
   if (fs::is_directory(*host, ec)) {
@@ -146,7 +146,9 @@ void runCopy(const DosCommandCall& call) {
   }
   const auto target = targetOf(targetWord, call.folder);
   if (!target) {
-    call.io.error(dosmessage::kPathNotFound);
+    // A folder that is there with a name that cannot be made, or no such folder.
+    const bool folderThere = targetWord && splitDosPath(*targetWord, call.folder);
+    call.io.error(folderThere ? dosmessage::kFileCreationError : dosmessage::kPathNotFound);
     printCopied(call.io, 0);
     return;
   }
@@ -184,10 +186,13 @@ void runCopy(const DosCommandCall& call) {
       case CopyTarget::Kind::File: into = target->file; break;
       case CopyTarget::Kind::Mask: {
         const std::string name = fillName(target->mask, source.dosName);
-        into = dosworld::resolveDosPath(name, target->folder, dosworld::PathUse::MayCreate)
-                   .value_or(target->folder / dosworld::lowerCase(name));
+        if (const auto named = resolveForWriting(name, target->folder)) into = *named;
         break;
       }
+    }
+    if (into.empty()) {
+      call.io.error(dosmessage::kFileCreationError);
+      continue;
     }
     if (sameFile(source.host, into)) {
       call.io.error(dosmessage::kOntoItself);

@@ -1,5 +1,6 @@
 #include "launcher/dos_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -131,6 +132,20 @@ std::vector<FoundEntry> findEntries(const DosPathParts& parts, bool withFolders)
   found.push_back({*host, hostName,
                    dosworld::dosNameOf(parts.folder, hostName).value_or(dosworld::upperCase(hostName)), isDirectory});
   return found;
+}
+
+std::optional<fs::path> resolveForWriting(std::string_view dosPath, const fs::path& currentFolder) {
+  if (auto existing = dosworld::resolveDosPath(dosPath, currentFolder, dosworld::PathUse::Existing)) return existing;
+  // A new name longer than 8.3 is cut to 8.3, as DOS cut it.
+  const std::size_t split = dosPath.find_last_of("\\/:");
+  const std::string_view folderPart = split == std::string_view::npos ? std::string_view() : dosPath.substr(0, split + 1);
+  const auto [base, extension] = fields(split == std::string_view::npos ? dosPath : dosPath.substr(split + 1));
+  std::string name(base.substr(0, 8));
+  if (!extension.empty()) name += "." + std::string(extension.substr(0, 3));
+  std::string plain = name;
+  std::replace(plain.begin(), plain.end(), '~', '_');  // DOS names may hold "~", as aliases do
+  if (!dosworld::isPlainDosName(plain)) return std::nullopt;
+  return dosworld::resolveDosPath(std::string(folderPart) + name, currentFolder, dosworld::PathUse::MayCreate);
 }
 
 bool dosExists(std::string_view dosPath, const fs::path& currentFolder) {

@@ -50,6 +50,11 @@ struct FoundEntry {
 // one entry a plain name finds. Folders only when `withFolders`.
 std::vector<FoundEntry> findEntries(const DosPathParts& parts, bool withFolders);
 
+// A DOS path onto the host for writing: an existing entry, or a new name in an existing folder
+// (in lower case, cut to 8.3 as DOS cut a longer one). nullopt when the folder is missing or the
+// new name is no DOS name (it holds "*", "?" or other bytes no DOS name has).
+std::optional<std::filesystem::path> resolveForWriting(std::string_view dosPath, const std::filesystem::path& currentFolder);
+
 // IF EXIST: a file or a mask's files; "FOLDER\\NUL" (or plain "NUL") is true for a folder.
 bool dosExists(std::string_view dosPath, const std::filesystem::path& currentFolder);
 
