@@ -10,8 +10,9 @@
 set -euo pipefail
 source_root=${RAYDECK_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-check_tree() {  # ROOT: prints one line per bad include, exits 1 if there is one
-  awk '
+check_tree() {  # ROOT: prints one line per bad include, returns 1 if there is one
+  (cd "$1" && find src tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null | sort -z |
+    xargs -0 awk '
     BEGIN {
       n = split("platform record toolkit program mainscreen dialogs:browser core launcher:tools", floors, " ")
       for (i = 1; i <= n; ++i) {
@@ -32,16 +33,17 @@ check_tree() {  # ROOT: prints one line per bad include, exits 1 if there is one
     function folder_of(path) { sub(/\/[^\/]*$/, "", path); return path }
     function report(message) { printf "%s:%d: %s\n", relative, FNR, message; bad = 1 }
     FNR == 1 {
-      relative = substr(FILENAME, length(root) + 2)
+      relative = FILENAME
       here = floor_of(relative)
       if (here == "") { printf "%s: in a folder on no floor; give it a place in %s\n", relative, script; bad = 1 }
     }
     /^[ \t]*#[ \t]*include[ \t]*"/ && here != "" {
       header = $0
       sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
-      # A header beside the including file is its own folder.
-      if (system("test -f \"" root "/" folder_of(relative) "/" header "\"") == 0) next
-      if (system("test -f \"" root "/src/" header "\"") != 0) { report("includes \"" header "\", found neither beside it nor under src/"); next }
+      # "../" would step past the floors; a header beside the including file is its own folder.
+      if (header ~ /(^|\/)\.\.\//) { report("includes \"" header "\": name headers from src/, not by \"../\""); next }
+      if (system("test -f \"" folder_of(relative) "/" header "\"") == 0) next
+      if (system("test -f \"src/" header "\"") != 0) { report("includes \"" header "\", found neither beside it nor under src/"); next }
       there = floor_of("src/" header)
       if (there == "") { report("includes \"" header "\", from a folder on no floor"); next }
       if (there == here) next
@@ -52,8 +54,7 @@ check_tree() {  # ROOT: prints one line per bad include, exits 1 if there is one
       else if (rank[there] == rank[here]) report("includes \"" header "\" from the " there " floor, beside the " here " floor")
     }
     END { exit bad }
-  ' root="$1" script="tests/scripts/source_layering.sh" \
-    $(cd "$1" && find src tools -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | sed "s|^|$1/|")
+  ' script="tests/scripts/source_layering.sh") || return 1
 }
 
 # The check itself on a small tree: one sound include of each kind, then the faults it must name.
@@ -73,6 +74,7 @@ printf '#include "browser/picker.h"\n' > "$fixture/src/dialogs/help.cpp"
 printf '#include "core/main_loop.h"\n' > "$fixture/src/platform/sdl/sdl_platform.cpp"
 printf '#include "platform/sdl/sdl_platform.h"\n' > "$fixture/src/core/main_loop.cpp"
 printf '#include "toolkit/missing.h"\n' > "$fixture/src/record/settings.cpp"
+printf '#include "../core/main_loop.h"\n' > "$fixture/src/browser/picker.cpp"
 mkdir -p "$fixture/src/newfloor" && printf '#pragma once\n' > "$fixture/src/newfloor/thing.h"
 status=0
 check_tree "$fixture" > "$fixture/faults.out" || status=$?
@@ -85,9 +87,10 @@ src/dialogs/help.cpp:1: includes "browser/picker.h" from the browser floor, besi
 src/platform/sdl/sdl_platform.cpp:1: includes "core/main_loop.h": the SDL backend includes only the platform floor
 src/core/main_loop.cpp:1: includes "platform/sdl/sdl_platform.h": only the SDL backend includes its own headers
 src/record/settings.cpp:1: includes "toolkit/missing.h", found neither beside it nor under src/
+src/browser/picker.cpp:1: includes "../core/main_loop.h": name headers from src/, not by "../"
 src/newfloor/thing.h: in a folder on no floor
 EOF
-[ "$(wc -l < "$fixture/faults.out")" -eq 6 ] || { echo "more faults named than planted:"; cat "$fixture/faults.out"; exit 1; }
+[ "$(wc -l < "$fixture/faults.out")" -eq 7 ] || { echo "more faults named than planted:"; cat "$fixture/faults.out"; exit 1; }
 
 # The real tree.
 check_tree "$source_root" || { echo "the source folders do not read bottom-up (lines above)"; exit 1; }
