@@ -136,6 +136,9 @@ TEST(DosMessages, EveryFailureSaysWhatDos5Said) {
       {"IF ==A ECHO X\r\nIF ERRORLEVEL X ECHO X\r\nIF EXIST\r\n", {kDos5Syntax, kDos5Syntax, kDos5Syntax}},
       {"FOR %%F IN (A B) ECHO %%F\r\nFOR %%F IN (A) DO FOR %%G IN (B) DO ECHO %%G\r\n", {kDos5Syntax, kDos5ForNested}},
       {"VER\r\n", {"", kDos5Version, ""}},
+      {"CLS\r\n", {"<CLS>"}},
+      {"COPY *.TXT FULL\r\n", {"A.TXT", kDos5OneCopied}},  // a mask names each file it copies
+      {"COPY A.TXT+NONE.TXT+A.TXT FULL\\TWICE.TXT\r\nTYPE FULL\\TWICE.TXT\r\n", {kDos5OneCopied, "alpha", "alpha"}},
       {"ECHO\r\nECHO.\r\nECHO ON\r\n@ECHO\r\n", {"ECHO is off", "", "ECHO is on"}},
   };
   for (const Case& c : cases) {
@@ -390,7 +393,9 @@ TEST(DosRedirection, SplitsStagesAndFilesAsCommandComDoes) {
 TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
   FolderHost host;
   host.folder.write("A.TXT", "alpha\r\n");
+  host.folder.write("Z.TXT", "before\x1A" "after");
   host.run(
+      "TYPE Z.TXT > TYPED.TXT\r\n"  // TYPE stops at DOS's end-of-file mark
       "ECHO 2>>LOG.TXT\r\n"
       "PROG X 2>ERR.TXT > OUT.TXT\r\n"
       "PROG < A.TXT\r\n"
@@ -405,7 +410,8 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
   // Failures are told on the screen, never into the redirected file.
   EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
-                             {"A.TXT", "alpha\r\n"}, {"empty.txt", ""}, {"log.txt", "2\r\n"}}));
+                             {"A.TXT", "alpha\r\n"}, {"Z.TXT", "before\x1A" "after"}, {"empty.txt", ""},
+                             {"log.txt", "2\r\n"}, {"typed.txt", "before"}}));
   EXPECT_TRUE(fs::is_empty(host.pipes.path())) << "the pipes' files are removed";
 }
 
