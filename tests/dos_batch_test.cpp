@@ -188,7 +188,7 @@ TEST(DosDelete, StarDotStarAsksOnTheScreenAndOnlyYesDeletes) {
   EXPECT_EQ(piped.keysRead, 0) << "the answer came through the pipe";
 }
 
-TEST(DosRename, MasksFillTheNewNameFromTheOldAsDosDoes) {
+TEST(DosMaskedNames, RenAndCopyFillTheNewNameFromTheOldAsDosDoes) {
   struct Case {
     std::vector<const char*> files;
     const char* command;
@@ -202,6 +202,8 @@ TEST(DosRename, MasksFillTheNewNameFromTheOldAsDosDoes) {
       {{"SCENE1.POV", "SCENE2.POV"}, "REN SCENE?.POV OLD?.P*", {"SCENE2.POV", "oldn.pov"}},
       {{"LONGNAME.TXT"}, "REN *.TXT AB*", {"abngname"}},  // "*" takes the rest from its place; no extension
       {{"X.TXT", "Y.TXT"}, "REN *.TXT Z.TXT", {"Y.TXT", "z.txt"}},  // the second finds Z taken
+      {{"A.POV", "B.POV", "C.INC"}, "COPY *.POV *.BAK", {"A.POV", "B.POV", "C.INC", "a.bak", "b.bak"}},
+      {{"SCENE1.POV"}, "COPY SCENE?.POV NEW?.*", {"SCENE1.POV", "newn.pov"}},
   };
   for (const Case& c : cases) {
     FolderHost host;

@@ -2,7 +2,8 @@
 # DOSBox as the oracle of the batch language: each batch file of the table runs in DOSBox (a
 # DOS 5-like COMMAND.COM, headless: dummy video, no sound) on one copy of a fixture folder of 8.3
 # names and through pov on another, and the two trees must be the same (names upper-cased,
-# bytes exact). The table keeps to what DOSBox does as DOS 5 did: COPY, DEL, plain REN, MD, RD,
+# bytes exact). The table keeps to what DOSBox does as DOS 5 did: COPY (masks onto a folder,
+# not onto a mask or one file), DEL, plain REN, MD, RD,
 # TYPE, ECHO to files, IF, GOTO, CALL, SHIFT and a batch file run without CALL. FOR, masked REN,
 # MORE, the *.* question and the messages are checked against DOS 5's texts in
 # tests/dos_batch_test.cpp, as DOSBox differs there.
@@ -56,6 +57,7 @@ chmod +x "$work/standin"
 # name | TEST.BAT (lines joined by ";;") | OTHER.BAT, when the case has one
 cases=(
   "copy|COPY A.TXT NEW.TXT;;COPY A.TXT SUB;;COPY B.TXT SUB\\B2.TXT;;COPY A.TXT+B.TXT J.TXT;;COPY C.POV A.TXT;;COPY SUB\\S.TXT .|"
+  "copy-masks|COPY *.TXT SUB;;COPY SUB\\*.* EMPTY;;COPY FULL EMPTY|"
   "copy-missing|COPY NONE.TXT X.TXT;;COPY A.TXT NOWHERE\\X.TXT|"
   "del|DEL A.TXT;;DEL SUB\\*.TXT;;DEL *.POV;;DEL NONE.TXT|"
   "ren|REN A.TXT Z.TXT;;REN SUB\\S.TXT T.TXT;;REN B.TXT Z.TXT;;REN NONE.TXT Y.TXT|"
