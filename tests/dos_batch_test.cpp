@@ -244,6 +244,7 @@ TEST(DosAliases, LongHostNamesAreReachedAndKeptAndNewNamesAreLowerCase) {
   FolderHost host;
   host.folder.write("benchmark.pov", "long scene");
   host.folder.write("A.TXT", "a");
+  host.folder.write("Long batch.bat", "@COPY A.TXT %1> NUL\r\n");
   fs::create_directory(host.folder / "SUB");
   host.run(
       "COPY BENCHM~1.POV SHORT.POV\r\n"  // read through the alias
@@ -253,10 +254,13 @@ TEST(DosAliases, LongHostNamesAreReachedAndKeptAndNewNamesAreLowerCase) {
       "COPY A.TXT+SHORT.POV JOINED.TXT\r\n"
       "TYPE SUB\\BENCHMARK.POV > TYPED.TXT\r\n"  // the long name typed in upper case
       "ECHO CHANGED> BENCHM~1.POV\r\n"          // written through the alias
-      "MD VERYLONGNAME.FOLDER\r\n");              // cut to 8.3, as DOS cut it
+      "MD VERYLONGNAME.FOLDER\r\n"               // cut to 8.3, as DOS cut it
+      "CALL LONGBA~1 CALLED.TXT\r\n");           // a batch file by its alias
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
                              {"A.TXT", "a"},
+                             {"Long batch.bat", "@COPY A.TXT %1> NUL\r\n"},
                              {"SUB/", ""},
+                             {"called.txt", "a"},
                              {"SUB/benchmark.pov", "long scene"},
                              {"benchmark.pov", "CHANGED\r\n"},
                              {"joined.txt", "along scene"},
