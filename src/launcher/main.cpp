@@ -40,15 +40,18 @@ std::vector<std::string> splitOnBlanks(std::string_view text) {
   return words;
 }
 
-bool hasFont(const fs::path& folder) {
+// Does `folder` hold `name` (lower case) in any letter case?
+bool hasEntry(const fs::path& folder, std::string_view name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "raydeck.fnt") return true;
+    std::string entryName = entry.path().filename().string();
+    for (char& c : entryName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entryName == name) return true;
   }
   return false;
 }
+
+bool hasFont(const fs::path& folder) { return hasEntry(folder, "raydeck.fnt"); }
 
 }  // namespace
 
@@ -103,8 +106,15 @@ int main(int argc, char** argv) {
   }
 
   if (const auto data = findDataFolder(self)) {
-    for (const std::string& problem : prepareWorkspace(workspace, *data, environmentValue))
-      std::cerr << "pov: " << problem << "\n";
+    const std::vector<std::string> problems = prepareWorkspace(workspace, *data, environmentValue);
+    for (const std::string& problem : problems) std::cerr << "pov: " << problem << "\n";
+    // RAYDECK would create an empty record, which would mark the half-filled workspace as done.
+    if (!problems.empty() && !hasEntry(workspace, "raydeck.cfg")) {
+      std::cerr << "pov: " << workspace.string()
+                << " is not complete, so RAYDECK is not started; run pov again once the problem is solved"
+                   " (what is missing is added then)\n";
+      return 1;
+    }
   } else if (!hasFont(workspace)) {
     std::cerr << "pov: RAYDECK's data files are missing: no RAYDECK.fnt in "
               << (self.parent_path().parent_path() / "share" / "raydeck").string() << " nor in " << workspace.string()
