@@ -514,5 +514,28 @@ TEST(StarterWorkspace, IsFilledOnceAndNeverOverwritten) {
   EXPECT_FALSE(fs::exists(folder / "scenes" / "marbles.pov")) << "samples come only with a new workspace";
 }
 
+TEST(StarterWorkspace, AFileIsNeverWrittenThroughWhatStandsAtItsTemporaryName) {
+  testing::Workspace data(true);
+  data.write("starter/scenes/marbles.pov", "// marbles\n");
+  testing::Workspace ws(false);
+  const fs::path folder = ws / "raydeck";
+  fs::create_directories(folder / "scenes");
+  ws.write("victim.txt", "the victim's bytes");
+  // What a killed run or someone else left at the hidden names: links and a plain file.
+  fs::create_symlink(ws / "victim.txt", folder / ".raydeck.cfg.new");
+  fs::create_symlink(ws / "created-through-link", folder / ".raydeck.hlp.new");
+  ws.write("raydeck/scenes/.marbles.pov.new", "half a scene");
+  const auto env = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  const auto problems = prepareWorkspace(folder, data.path(), env);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(ws.read("victim.txt"), "the victim's bytes");
+  EXPECT_FALSE(fs::exists(ws / "created-through-link"));
+  EXPECT_EQ(ws.read("raydeck/scenes/marbles.pov"), "// marbles\n");
+  EXPECT_EQ(fs::file_size(folder / "raydeck.cfg"), kSettingsFileSize);
+  EXPECT_FALSE(fs::is_symlink(folder / "raydeck.cfg"));
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " is left";
+}
+
 }  // namespace
 }  // namespace raydeck::launcher
