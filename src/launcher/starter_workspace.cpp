@@ -68,6 +68,7 @@ std::string writeNewFile(const fs::path& target, std::string_view bytes, mode_t 
   for (std::size_t done = 0; done < bytes.size() && error == 0;) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno != EINTR) error = errno;
+    if (n == 0) error = ENOSPC;  // a regular file takes at least a byte, or says why not
     if (n > 0) done += static_cast<std::size_t>(n);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
