@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "platform/headless.h"
 #include "replay.h"
 #include "support/child_run.h"
