@@ -7,7 +7,8 @@
 #   shell meaning it was written with;
 # - a variable doubled until it no longer fits a line, a CTRL.BAT that is a link to /dev/zero,
 #   one longer than 1 MiB and a FIFO: reported, never an abort or a hang;
-# - a write-protected raydeck.cfg: RAYDECK stops at start-up and nothing is run.
+# - a raydeck.cfg that could not be saved, a FIFO or a device in the place of the record or the
+#   font: RAYDECK stops at start-up naming the file, and nothing is written or run.
 source "$(dirname "$0")/launcher_common.bash"
 chmod 755 "$work"
 ws="$work/ws"
@@ -110,26 +111,49 @@ run_pov --program "$work/writer" "$ws"
 [ ! -e "$ws/LONG-RAN.TXT" ] || fail "a script longer than 1 MiB was run"
 echo "a doubled variable, /dev/zero, a 2 MiB script and a FIFO: refused or run, never an abort"
 
-# ---- A record that cannot be saved ----------------------------------------------------------
-# Root may write any file, so pov runs as "nobody" here.
+# ---- Files RAYDECK cannot use -----------------------------------------------------------------
+# A record that could not be saved, a FIFO or a device in the place of the record or the font:
+# RAYDECK stops at start-up naming the file, nothing is run, nothing waits. Root may write any
+# file, so pov runs as "nobody" here.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-protected="$work/protected"
-mkdir -p "$protected"
-cp "$ws/RAYDECK.fnt" "$ws/raydeck.hlp" "$ws/raydeck.cfg" "$protected/"
-chmod 777 "$protected"
-chmod 444 "$protected/raydeck.cfg"
-cp "$protected/raydeck.cfg" "$work/record-before"
 printf 'click 497 142\nclick 550 400\n' > "$work/render.script"
 chmod 644 "$work/render.script"
-rm -f "$work/povray-args"
-status=0
-timeout 60 "${as_user[@]}" "$pov" --program "$replay $work/render.script" "$protected" > "$work/pov.log" 2>&1 < /dev/null || status=$?
-[ "$status" -eq 1 ] || fail "a write-protected record: pov exited $status"
-grep -qF "raydeck.cfg: Permission denied" "$work/pov.log" || fail "the report does not name raydeck.cfg"
-[ -z "$(find "$protected" -iname ctrl.bat)" ] || fail "a CTRL.BAT was written"
-cmp -s "$protected/raydeck.cfg" "$work/record-before" || fail "the record changed"
-[ ! -e "$work/povray-args" ] || fail "something was rendered"
-echo "a write-protected record stops RAYDECK at start-up: $(grep -m1 raydeck.cfg "$work/pov.log")"
+# case|the message
+cases=(
+  "write-protected record|raydeck.cfg: Permission denied"
+  "read-only folder|raydeck.cfg: Permission denied"
+  "FIFO as record|raydeck.cfg: Not a regular file"
+  "device as record|raydeck.cfg: Not a regular file"
+  "FIFO as font|RAYDECK.fnt: Not a regular file"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name message <<< "$entry"
+  folder="$work/unusable"
+  rm -rf "$folder"
+  mkdir -p "$folder"/{scenes,include,dxf,doc,images}
+  cp "$ws/RAYDECK.fnt" "$ws/raydeck.hlp" "$ws/raydeck.cfg" "$folder/"
+  chmod 777 "$folder"
+  case "$name" in
+    "write-protected record") chmod 444 "$folder/raydeck.cfg" ;;
+    "read-only folder") chmod 666 "$folder/raydeck.cfg"; chmod 555 "$folder" ;;
+    "FIFO as record") rm "$folder/raydeck.cfg"; mkfifo -m 666 "$folder/raydeck.cfg" ;;
+    "device as record") rm "$folder/raydeck.cfg"; ln -s /dev/zero "$folder/raydeck.cfg" ;;
+    "FIFO as font") rm "$folder/RAYDECK.fnt"; mkfifo -m 666 "$folder/RAYDECK.fnt" ;;
+  esac
+  ls -lA --time-style=full-iso "$folder" > "$work/before"
+  [ -f "$folder/raydeck.cfg" ] && cp "$folder/raydeck.cfg" "$work/record-before"
+  rm -f "$work/povray-args"
+  status=0
+  timeout 60 "${as_user[@]}" "$pov" --program "$replay $work/render.script" "$folder" > "$work/pov.log" 2>&1 < /dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$name: pov exited $status"
+  grep -qF "raydeck: $message" "$work/pov.log" || fail "$name: the report is not '$message'"
+  ls -lA --time-style=full-iso "$folder" > "$work/after"
+  cmp -s "$work/before" "$work/after" || fail "$name: the folder changed: $(diff "$work/before" "$work/after")"
+  [ ! -f "$folder/raydeck.cfg" ] || cmp -s "$folder/raydeck.cfg" "$work/record-before" || fail "$name: the record changed"
+  [ ! -e "$work/povray-args" ] || fail "$name: something was rendered"
+  chmod 777 "$folder"
+done
+echo "a record that cannot be saved, FIFOs and a device stop RAYDECK at start-up, naming the file"
