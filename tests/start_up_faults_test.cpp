@@ -4,17 +4,22 @@
 // stops the program at start-up, before anything is drawn or written, with the file named;
 // none waits. And a link planted at a save's temporary name never has its target written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "record/settings.h"
 #include "platform/headless.h"
+#include "platform/posix_files.h"
 #include "replay.h"
 #include "support/child_run.h"
 #include "support/workspace.h"
@@ -139,6 +144,50 @@ TEST(StartUpFaults, AFileTheProgramCannotUseStopsItBeforeAnythingIsDrawnOrWritte
     EXPECT_EQ(run.report, "raydeck: " + std::string(c.error) + "\n") << c.name;
     EXPECT_EQ(snapshot(ws), before) << c.name << ": the folder changed (a shot, CTRL.BAT or the record)";
   }
+}
+
+// Every way of opening refuses at once what is not a regular file: a FIFO with no writer (which
+// a plain open waits for), a FIFO whose writer never writes (which a plain read waits for), a
+// device and a folder.
+TEST(StartUpFaults, EveryOpenModeRefusesWhatIsNotARegularFileWithoutWaiting) {
+  const FileOpen modes[] = {FileOpen::MustExist, FileOpen::CreateIfMissing, FileOpen::ReadCreatingIfMissing,
+                            FileOpen::CreateForReplacing};
+  Workspace ws(false);
+  makeFifo(ws / "silent");
+  makeFifo(ws / "held");
+  fs::create_symlink("/dev/zero", ws / "zero");
+  fs::create_directory(ws / "folder");
+  const std::map<std::string, std::string> expected = {
+      {"silent", "Not a regular file"}, {"held", "Not a regular file"}, {"zero", "Not a regular file"}};
+  const testing::ChildRun run = testing::runInChild(
+      [&] {
+        // A writer that holds "held" open and never writes.
+        const int writer = ::open((ws / "held").c_str(), O_RDWR);
+        std::string report;
+        for (const FileOpen mode : modes) {
+          for (const char* name : {"silent", "held", "zero", "folder"}) {
+            PosixFileWorld files(ws.path());
+            try {
+              files.readFile(name, mode, 0, 1000);
+              report += std::string(name) + " was read; ";
+            } catch (const FileError& error) {
+              const std::string reason = error.reason();
+              const bool folderRefused = std::string(name) == "folder" &&
+                                         (reason == "Not a regular file" || reason == std::strerror(EISDIR));
+              if (!folderRefused && reason != expected.at(name)) report += std::string(name) + ": " + reason + "; ";
+            }
+          }
+        }
+        ::close(writer);
+        return report;
+      },
+      false, 10);
+  EXPECT_TRUE(run.finished) << run.report;
+  EXPECT_EQ(run.report, "");
+  // Nothing was created beside them, not even the temporary the record's check makes.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(ws.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"folder", "held", "silent", "zero"}));
 }
 
 TEST(StartUpFaults, ALinkPlantedAtASaveTemporaryNameIsReplacedNotWrittenThrough) {
