@@ -84,8 +84,8 @@ std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOp
   const std::filesystem::path path = hostPathOf(name);
   Descriptor file;
   // Without blocking, so that a FIFO in the file's place is refused at once instead of waiting
-  // for a writer that never comes.
-  file.fd = ::open(path.c_str(), openFlags(how) | O_NONBLOCK | O_CLOEXEC, 0644);
+  // for a writer that never comes; and a terminal there never becomes the program's own.
+  file.fd = ::open(path.c_str(), openFlags(how) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (file.fd < 0) {
     if (errno == ENOENT) throw FileError(std::string(name), "File not found");
     fail(name, errno);
