@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "raydeck_version.h"
+#include <raydeck_version.h>  // generated in the build tree
 #include "replay.h"
 
 namespace {

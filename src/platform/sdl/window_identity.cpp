@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "raydeck_window_icon.h"
+#include <raydeck_window_icon.h>  // generated in the build tree from data/icon.txt
 
 namespace raydeck {
 
