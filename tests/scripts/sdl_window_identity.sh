@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop knows the raydeck window: its X11 class is the StartupWMClass of the menu entry
 # (or the class the user set in SDL_VIDEO_X11_WMCLASS), it carries the icon of the hicolor
-# theme pixel for pixel, and the programs it starts (DOS SHELL's shell) do not inherit the class.
+# theme pixel for pixel, and the programs it starts (DOS SHELL's shell) do not inherit the class
+# (nor the Wayland app id set with it).
 set -uo pipefail
 source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
@@ -43,6 +44,7 @@ while read -r asked expected; do
   [ -s "$folder/shell-env" ] || { echo "the shell did not run"; cat "$folder/err"; exit 1; }
   inherited=$(sed -n 's/^SDL_VIDEO_X11_WMCLASS=//p' "$folder/shell-env")
   [ "$inherited" = "$asked" ] || { echo "asked '${asked}': the shell inherited the class '$inherited'"; exit 1; }
+  ! grep -q '^SDL_VIDEO_WAYLAND_WMCLASS=' "$folder/shell-env" || { echo "the shell inherited the Wayland app id"; exit 1; }
   click_centre 560 454 625 470  # QUIT
   check_hand_off "$folder"
   echo "asked '${asked:-nothing}': class $expected, the 64x64 icon, the shell's environment as it was"

@@ -1,6 +1,7 @@
 #include "platform/sdl/window_identity.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,17 +11,24 @@ namespace raydeck {
 
 namespace {
 
-constexpr const char* kClassVariable = "SDL_VIDEO_X11_WMCLASS";
+// The X11 class and the Wayland app id, which SDL reads from these at video start. The app id
+// "raydeck" is also the menu entry's file name, by which Wayland desktops match the two.
+constexpr const char* kClassVariables[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
 
 }  // namespace
 
 int startVideoAsRaydeck() {
-  const char* before = std::getenv(kClassVariable);
-  const std::optional<std::string> userClass = before ? std::optional<std::string>(before) : std::nullopt;
-  if (!userClass) ::setenv(kClassVariable, kWindowClass, 1);
-  SDL_SetHint(kClassVariable, userClass ? userClass->c_str() : kWindowClass);
+  bool setHere[std::size(kClassVariables)] = {};
+  for (std::size_t i = 0; i < std::size(kClassVariables); ++i) {
+    const char* name = kClassVariables[i];
+    if (std::getenv(name)) continue;  // the user's own choice stands
+    ::setenv(name, kWindowClass, 1);
+    SDL_SetHint(name, kWindowClass);
+    setHere[i] = true;
+  }
   const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-  if (!userClass) ::unsetenv(kClassVariable);
+  for (std::size_t i = 0; i < std::size(kClassVariables); ++i)
+    if (setHere[i]) ::unsetenv(kClassVariables[i]);
   return result;
 }
 

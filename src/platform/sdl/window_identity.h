@@ -1,12 +1,13 @@
 // How the desktop knows RAYDECK's window: its X11 class, which the menu entry's StartupWMClass
 // names so the window is grouped under the entry, and its icon.
 //
-// Choices: SDL 2.26 reads the class from the environment variable SDL_VIDEO_X11_WMCLASS (not
-// from a hint) once, when video starts; so startVideoAsRaydeck sets it (and the hint, which newer
-// SDL reads) only for that call and restores the environment after it, so that the programs
-// started from RAYDECK (POV-Ray's own preview window among them) keep their own class. A class
-// the user put in the environment is left as it is. The icon is compiled in (drawn at build time
-// from data/icon.txt), so a window run from the build tree has it too.
+// Choices: SDL 2.26 reads the class (and on Wayland the app id) from the environment variables
+// SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS, not from hints, once, when video starts;
+// so startVideoAsRaydeck sets them (and the hints, for SDL versions that read those) only for
+// that call and removes them after it, so that the programs started from RAYDECK (POV-Ray's own
+// preview window among them) keep their own class. A value the user put in the environment is
+// left as it is. The icon is compiled in (drawn at build time from data/icon.txt), so a window
+// run from the build tree has it too.
 #pragma once
 
 #include <SDL.h>
