@@ -111,8 +111,12 @@ bool readSource(const std::string& source, IconSource& icon) {
 std::vector<Rgba> drawIcon(const IconSource& icon, int size) {
   const std::vector<std::string>* grid = nullptr;
   int gridSize = 0;
-  for (const auto& [n, rows] : icon.grids)
-    if (size % n == 0) grid = &rows, gridSize = n;
+  for (const auto& [n, rows] : icon.grids) {
+    if (size % n == 0) {
+      grid = &rows;
+      gridSize = n;
+    }
+  }
   if (!grid) return {};
   const int scale = size / gridSize;
   std::vector<Rgba> pixels(static_cast<std::size_t>(size) * size);

@@ -10,6 +10,7 @@
 #include "launcher/host_process.h"
 #include "launcher/pov_cycle.h"
 #include "launcher/starter_workspace.h"
+
 #include <raydeck_version.h>  // generated in the build tree
 
 namespace {

@@ -4,8 +4,9 @@
 #include <sstream>
 #include <string_view>
 
-#include <raydeck_version.h>  // generated in the build tree
 #include "replay.h"
+
+#include <raydeck_version.h>  // generated in the build tree
 
 namespace {
 
