@@ -11,6 +11,8 @@
 #include "launcher/pov_cycle.h"
 #include "launcher/starter_workspace.h"
 
+#include <raydeck_version.h>  // generated in the build tree
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +23,8 @@ constexpr const char* kUsage =
     "  Runs RAYDECK in FOLDER, then the CTRL.BAT it writes, until RAYDECK's QUIT.\n"
     "  FOLDER   the workspace (default: $XDG_DATA_HOME/raydeck, else ~/.local/share/raydeck);\n"
     "           what it lacks of the starter workspace is added, nothing is overwritten\n"
-    "  COMMAND  the program to run in FOLDER, split on blanks (default: the raydeck beside pov)\n";
+    "  COMMAND  the program to run in FOLDER, split on blanks (default: the raydeck beside pov)\n"
+    "       pov --version | --help\n";
 
 std::optional<std::string> environmentValue(std::string_view name) {
   if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
@@ -61,7 +64,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << "pov (RAYDECK) " << raydeck::kVersion << "\n" << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "pov (RAYDECK) " << raydeck::kVersion << "\n";
       return 0;
     }
     if (arg == "--program" && i + 1 < argc) {
