@@ -400,6 +400,8 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
   FolderHost host;
   host.folder.write("A.TXT", "alpha\r\n");
   host.folder.write("Z.TXT", "before\x1A" "after");
+  fs::create_directory(host.folder / "p|q");
+  host.folder.write("p|q/f.pov", "scene");
   host.run(
       "TYPE Z.TXT > TYPED.TXT\r\n"  // TYPE stops at DOS's end-of-file mark
       "ECHO 2>>LOG.TXT\r\n"
@@ -410,14 +412,20 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
       "TYPE NONE.TXT > EMPTY.TXT\r\n"
       "ECHO X > NOFOLDER\\Y.TXT\r\n"
       "MORE < NONE.TXT\r\n"
-      "/BIN/MORE < A.TXT\r\n");  // a host program with an internal command's name
+      "/BIN/MORE < A.TXT\r\n"  // a host program with an internal command's name
+      // Lines in the shell's terms reach the host whole; a host name with "|" stays one word.
+      "PROG $(X) > SHELL.TXT\r\n"
+      "ECHO `DATE` | PROG\r\n"
+      "PROG A; PROG B\r\n"
+      "PROG +IP|Q\\F.POV +OP|Q\\F.TGA\r\n");
   EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1",
-                                                     "/BIN/MORE <A.TXT"}));
+                                                     "/BIN/MORE <A.TXT", "PROG $(X) > SHELL.TXT", "ECHO `DATE` | PROG",
+                                                     "PROG A; PROG B", "PROG +IP|Q\\F.POV +OP|Q\\F.TGA"}));
   // Failures are told on the screen, never into the redirected file.
   EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
                              {"A.TXT", "alpha\r\n"}, {"Z.TXT", "before\x1A" "after"}, {"empty.txt", ""},
-                             {"log.txt", "2\r\n"}, {"typed.txt", "before"}}));
+                             {"log.txt", "2\r\n"}, {"p|q/", ""}, {"p|q/f.pov", "scene"}, {"typed.txt", "before"}}));
   EXPECT_TRUE(fs::is_empty(host.pipes.path())) << "the pipes' files are removed";
 }
 

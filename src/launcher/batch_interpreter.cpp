@@ -1,6 +1,7 @@
 #include "launcher/batch_interpreter.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 
 #include "launcher/batch_control.h"
@@ -108,17 +109,29 @@ class Interpreter {
  private:
   Step runLine(const std::string& raw, BatchFile& file) {
     if (labelOfLine(raw)) return {};  // labels are never echoed or run
-    const std::string line = expandVariables(raw, environment_, file.parameters);
+    const std::optional<std::string> expanded = expandVariables(raw, environment_, file.parameters);
+    if (!expanded) {
+      // The line is not run, but the script goes on, as DOS went on after a line it refused.
+      host_.print(dosmessage::kLineTooLong);
+      return {};
+    }
+    const std::string& line = *expanded;
     const Statement statement = parseStatement(line);
     if (echo_ && !statement.quiet && statement.kind != StatementKind::Empty) host_.print(host_.prompt() + line);
     if (statement.kind == StatementKind::Empty || statement.kind == StatementKind::Rem) return {};
     std::string_view body = skipBlanks(line);
     if (!body.empty() && body.front() == '@') body = skipBlanks(body.substr(1));
+    if (isShellLine(statement, body)) {
+      runOnHost(body, {});
+      return {};
+    }
     return runPipeline(body, file, false);
   }
 
   Step runPipeline(std::string_view text, BatchFile& file, bool inFor) {
-    const auto stages = splitPipeline(text, [this](std::string_view stage) { return isHostCommand(stage); });
+    const auto stages = splitPipeline(
+        text, [this](std::string_view stage) { return isHostCommand(stage); },
+        [this](std::string_view word) { return namesHostPath(word); });
     if (!stages) {
       host_.print(dosmessage::kSyntaxError);
       return {};
@@ -166,12 +179,48 @@ class Interpreter {
     return result;
   }
 
+  // A line written in the host shell's terms, which no DOS line holds: a substitution ("$(",
+  // "${", "`") in a host command or in ECHO's text, or the shell's ";", "&&" and "||" between
+  // host commands. It reaches the shell whole, its pipes and redirections the shell's own.
+  bool isShellLine(const Statement& statement, std::string_view body) {
+    const auto holds = [body](std::initializer_list<std::string_view> signs) {
+      for (std::string_view sign : signs)
+        if (body.find(sign) != std::string_view::npos) return true;
+      return false;
+    };
+    if (statement.kind == StatementKind::Echo) return holds({"$(", "${", "`"});
+    return statement.kind == StatementKind::Command && isHostCommand(body) &&
+           holds({"$(", "${", "`", ";", "&&", "||"});
+  }
+
+  void runOnHost(std::string_view line, const Streams& streams) {
+    const HostRedirection redirect{streams.input, streams.output, streams.append};
+    if (const auto status = host_.runCommand(line, environment_, redirect)) errorLevel_ = *status & 0xFF;
+  }
+
   bool isHostCommand(std::string_view text) {
     if (parseStatement(text).kind != StatementKind::Command) return false;
     std::string_view rest;
     if (findDosCommand(skipBlanks(text), rest)) return false;
     const std::vector<std::string> words = parameterWords(text);
     return words.empty() || !batchFileNamed(words.front());
+  }
+
+  // A word, or what follows its two-character switch ("+I", "-O"), that names an existing
+  // entry, or a new name free of "<>|" in an existing folder.
+  bool namesHostPath(std::string_view word) {
+    const auto names = [this](std::string_view part) {
+      if (part.empty()) return false;
+      if (dosworld::resolveDosPath(part, host_.folder(), dosworld::PathUse::Existing)) return true;
+      const std::size_t split = part.find_last_of("\\/");
+      if (split == std::string_view::npos || part.substr(split + 1).find_first_of("<>|") != std::string_view::npos)
+        return false;
+      const auto folder = dosworld::resolveDosPath(part.substr(0, split + 1), host_.folder(), dosworld::PathUse::Existing);
+      std::error_code ec;
+      return folder && fs::is_directory(*folder, ec);
+    };
+    if (names(word)) return true;
+    return word.size() > 2 && (word[0] == '+' || word[0] == '-') && names(word.substr(2));
   }
 
   static void removeAll(const std::vector<fs::path>& files) {
@@ -418,8 +467,7 @@ class Interpreter {
     }
     const std::vector<std::string> words = parameterWords(line);
     if (!words.empty() && batchFileNamed(words.front())) return {Step::Kind::Replace, std::string(line)};
-    const HostRedirection redirect{streams.input, streams.output, streams.append};
-    if (const auto status = host_.runCommand(line, environment_, redirect)) errorLevel_ = *status & 0xFF;
+    runOnHost(line, streams);
     return {};
   }
 

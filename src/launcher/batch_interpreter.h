@@ -8,6 +8,8 @@
 // - A line's variables are expanded first, then it is split into pipeline stages and their
 //   redirections (batch_redirection.h), then its statement is read. Pipes run stage after stage
 //   through temporary files, as DOS ran them.
+// - A line in the host shell's terms ("$(...)", "`", "${", or ";", "&&", "||" between host
+//   commands), which no DOS line holds, goes to the host whole, as written.
 // - A command word is, in this order: an internal command, a batch file in the current folder
 //   (NAME or NAME.BAT), a host program. A host program with an internal command's name is
 //   reached by its path ("/BIN/MORE").
@@ -77,7 +79,8 @@ enum class BatchEnd {
 };
 
 // Runs the script's bytes. Echo starts on, as in DOS; the environment carries SET over to the
-// commands that follow and is left as the script made it.
+// commands that follow and is left as the script made it. A line longer than kMaxLineBytes once
+// expanded is not run: "Line too long" is printed and the script goes on.
 BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host);
 
 }  // namespace raydeck::launcher

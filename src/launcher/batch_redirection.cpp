@@ -16,7 +16,8 @@ bool onlyBlanks(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line,
-                                                        const std::function<bool(std::string_view stage)>& isHostCommand) {
+                                                        const std::function<bool(std::string_view stage)>& isHostCommand,
+                                                        const std::function<bool(std::string_view word)>& namesHostPath) {
   std::vector<PipelineStage> stages(1);
   std::size_t i = 0;
   char quote = 0;
@@ -34,6 +35,17 @@ std::optional<std::vector<PipelineStage>> splitPipeline(std::string_view line,
       stage.command += c;
       ++i;
       continue;
+    }
+    if ((c == '|' || c == '<' || c == '>') && namesHostPath) {
+      std::size_t start = i;
+      while (start > 0 && !isBlank(line[start - 1])) --start;
+      std::size_t end = i;
+      while (end < line.size() && !isBlank(line[end])) ++end;
+      if (namesHostPath(line.substr(start, end - start))) {
+        stage.command += line.substr(i, end - i);
+        i = end;
+        continue;
+      }
     }
     if (c == '|') {
       stages.emplace_back();

@@ -12,6 +12,9 @@
 //   is common in ECHO's text. In a host command, "2>" and "2>>" after a blank are the host
 //   shell's error redirection, which DOS never had: they and their file stay in the text. In
 //   the batch language's own commands they are DOS's "2" and ">" ("ECHO 2>>F" writes "2").
+// - A sign inside a word that names a host path ("+IP|Q\\MARBLES.POV" for a folder the host
+//   calls "p|q", as a RAYDECK path setting may name it) is part of that word: such a name is no
+//   DOS name, so no DOS line could have meant a pipe or a redirection there.
 // - A sign without a file name, or an empty stage of a pipeline, is a syntax error.
 #pragma once
 
@@ -31,8 +34,10 @@ struct PipelineStage {
 };
 
 // The stages of `line` in order; nullopt for a syntax error. `isHostCommand` tells from a
-// stage's text so far whether it runs on the host; none means no stage does.
+// stage's text so far whether it runs on the host, `namesHostPath` whether a blank-separated
+// word is a host path; without them no stage runs on the host and no word is a path.
 std::optional<std::vector<PipelineStage>> splitPipeline(
-    std::string_view line, const std::function<bool(std::string_view stage)>& isHostCommand = {});
+    std::string_view line, const std::function<bool(std::string_view stage)>& isHostCommand = {},
+    const std::function<bool(std::string_view word)>& namesHostPath = {});
 
 }  // namespace raydeck::launcher

@@ -78,11 +78,12 @@ std::vector<std::string> BatchEnvironment::entries() const {
   return result;
 }
 
-std::string expandVariables(std::string_view line, const BatchEnvironment& environment,
-                            const std::vector<std::string>& parameters) {
+std::optional<std::string> expandVariables(std::string_view line, const BatchEnvironment& environment,
+                                           const std::vector<std::string>& parameters) {
   std::string result;
   std::size_t i = 0;
   while (i < line.size()) {
+    if (result.size() > kMaxLineBytes) return std::nullopt;
     const char c = line[i];
     if (c != '%') {
       result += c;
@@ -96,7 +97,7 @@ std::string expandVariables(std::string_view line, const BatchEnvironment& envir
     }
     if (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
       const std::size_t index = static_cast<std::size_t>(line[i + 1] - '0');
-      if (index < parameters.size()) result += parameters[index];
+      if (index < parameters.size()) result += parameters[index].substr(0, kMaxLineBytes + 1);
       i += 2;
       continue;
     }
@@ -105,9 +106,13 @@ std::string expandVariables(std::string_view line, const BatchEnvironment& envir
       ++i;  // a lone % is dropped
       continue;
     }
-    if (const auto value = environment.get(line.substr(i + 1, close - i - 1))) result += *value;
+    if (const auto value = environment.get(line.substr(i + 1, close - i - 1))) {
+      if (result.size() + value->size() > kMaxLineBytes) return std::nullopt;
+      result += *value;
+    }
     i = close + 1;
   }
+  if (result.size() > kMaxLineBytes) return std::nullopt;
   return result;
 }
 

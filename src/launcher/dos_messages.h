@@ -19,6 +19,7 @@ inline constexpr std::string_view kInvalidParameter = "Invalid parameter";
 inline constexpr std::string_view kInvalidSwitch = "Invalid switch - ";
 inline constexpr std::string_view kLabelNotFound = "Label not found";
 inline constexpr std::string_view kSyntaxError = "Syntax error";
+inline constexpr std::string_view kLineTooLong = "Line too long";
 inline constexpr std::string_view kForNested = "FOR cannot be nested";
 inline constexpr std::string_view kBatchMissing = "Batch file missing";
 inline constexpr std::string_view kOntoItself = "File cannot be copied onto itself";

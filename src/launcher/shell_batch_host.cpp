@@ -30,11 +30,12 @@ bool isShellSyntax(std::string_view word) {
 }
 
 // A bare program name must be on PATH: a shell would only say "not found" where DOS says
-// "Bad command or file name". Words in shell terms, and paths, are left to the shell and the
-// translation.
+// "Bad command or file name". Words in shell terms, lines of the shell's own and paths are left
+// to the shell and the translation.
 bool programExists(std::string_view line, const CommandWorld& world) {
   std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return true;
+  if (line.find_first_of(";&|`$") != std::string_view::npos) return true;  // a line of the shell's own
   const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
   const std::string_view word = line.substr(start, end - start);
   if (isShellSyntax(word) || word.find_first_of("\\/:") != std::string_view::npos) return true;
@@ -86,7 +87,9 @@ std::optional<int> ShellBatchHost::runCommand(std::string_view line, const Batch
   StreamRedirect streams;
   streams.input = input.fd;
   streams.output = output.fd;
-  const ProcessEnd end = console_.run({"/bin/sh", "-c", command.shellLine}, folder(), environment.entries(), streams);
+  // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
+  const ProcessEnd end =
+      console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder(), environment.entries(), streams);
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
