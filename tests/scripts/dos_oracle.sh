@@ -77,7 +77,7 @@ for entry in "${cases[@]}"; do
     printf '%s\r\n' "@ECHO OFF" "${test//;;/$'\r\n'}" > "$dir/TEST.BAT"
     [ -z "$other" ] || printf '%s\r\n' "${other//;;/$'\r\n'}" > "$dir/OTHER.BAT"
   done
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$work/dosbox.conf" \
+  HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf "$work/dosbox.conf" \
     -c "mount c $work/dosbox-c" -c "c:" -c "call TEST.BAT" -c exit > "$work/dosbox.log" 2>&1 ||
     fail "$name: DOSBox did not run: $(tail -5 "$work/dosbox.log")"
   run_pov --program "$work/standin" "$work/pov"
