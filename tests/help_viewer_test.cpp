@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "dialogs/help_viewer.h"
 #include "platform/headless.h"
 #include "support/workspace.h"

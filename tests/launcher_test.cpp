@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "launcher/batch_command.h"
 #include "launcher/batch_interpreter.h"
 #include "launcher/batch_script.h"

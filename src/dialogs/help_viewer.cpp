@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
 #include "toolkit/pointer.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings.h"
+#include "record/settings.h"
 
 namespace raydeck::launcher {
 

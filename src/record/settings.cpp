@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "record/settings.h"
 
 #include <algorithm>
 
