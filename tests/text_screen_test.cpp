@@ -123,6 +123,15 @@ TEST(TextScreen, SequencesSplitAcrossWritesAreJoined) {
   EXPECT_EQ(screen.rowText(0), "\u2500R");
 }
 
+TEST(TextScreen, DecLineDrawingBecomesBoxCharacters) {
+  // What ncurses programs send for their frames without a UTF-8 locale.
+  TextScreen screen;
+  screen.write("\x1b(0lqk\r\nx x\r\nmqj\x1b(Bq");
+  EXPECT_EQ(screen.rowText(0), "\u250C\u2500\u2510");
+  EXPECT_EQ(screen.rowText(1), "\u2502 \u2502");
+  EXPECT_EQ(screen.rowText(2), "\u2514\u2500\u2518q");  // back to ASCII after ESC ( B
+}
+
 TEST(TextScreen, CursorMovesAndHidesAsTheProgramSays) {
   TextScreen screen;
   screen.write("\x1b[5;10Hx");
