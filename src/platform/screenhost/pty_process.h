@@ -51,7 +51,7 @@ class PtyProcess {
   // reader thread with each chunk the program writes to the terminal, in order; `onEnd` once,
   // on that thread, after the last chunk. A program that cannot be started gives a chunk with
   // the reason and ends with status 127. Throws std::system_error when no pseudo-terminal or
-  // thread can be had, and std::invalid_argument for an empty argv.
+  // thread can be had, and std::invalid_argument for an empty argv or a size outside 1..1000.
   PtyProcess(PtyOptions options, std::function<void(std::string_view)> onOutput, std::function<void()> onEnd);
   ~PtyProcess();  // ends the program (SIGHUP, then SIGKILL) and joins the reader
   PtyProcess(const PtyProcess&) = delete;
