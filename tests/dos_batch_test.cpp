@@ -65,6 +65,8 @@ class FolderHost : public BatchHost {
     return key;
   }
   void clearScreen() override { screen += "<CLS>"; }
+  int linesBeforeInterrupt = -1;  // -1: never interrupted
+  bool interrupted() override { return linesBeforeInterrupt >= 0 && linesBeforeInterrupt-- == 0; }
   std::string prompt() override { return "C:\\>"; }
   std::optional<int> runCommand(std::string_view line, const BatchEnvironment&, const HostRedirection& r) override {
     std::string record(line);
@@ -332,6 +334,15 @@ TEST(DosFlow, ExitEndsEveryBatchFileAndThePovLineStillRestarts) {
     EXPECT_EQ(host.run(c.script), c.end) << c.script;
     EXPECT_EQ(host.screen.find("NOT REACHED"), std::string::npos) << c.script;
   }
+}
+
+TEST(DosFlow, AnInterruptEndsAnEndlessLoopAndEveryBatchFile) {
+  FolderHost host;
+  host.folder.write("LOOP.BAT", ":AGAIN\r\nECHO ROUND>> ROUNDS.TXT\r\nGOTO AGAIN\r\n");
+  host.linesBeforeInterrupt = 30;
+  EXPECT_EQ(host.run("CALL LOOP\r\nPOV\r\n"), BatchEnd::EndOfScript);
+  // 30 lines: ECHO OFF, CALL, the label, then 14 rounds of ECHO and GOTO; POV never runs.
+  EXPECT_EQ(host.folder.read("rounds.txt").size(), 14 * std::string("ROUND\r\n").size());
 }
 
 TEST(DosErrorLevel, IsTheHostCommandsStatusClippedToAByteAndInternalCommandsKeepIt) {
