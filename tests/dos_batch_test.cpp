@@ -206,6 +206,7 @@ TEST(DosMaskedNames, RenAndCopyFillTheNewNameFromTheOldAsDosDoes) {
       {{"X.TXT", "Y.TXT"}, "REN *.TXT Z.TXT", {"Y.TXT", "z.txt"}},  // the second finds Z taken
       {{"A.POV", "B.POV", "C.INC"}, "COPY *.POV *.BAK", {"A.POV", "B.POV", "C.INC", "a.bak", "b.bak"}},
       {{"SCENE1.POV"}, "COPY SCENE?.POV NEW?.*", {"SCENE1.POV", "newn.pov"}},
+      {{"A.INC", "B.INC"}, "COPY A.INC+B.INC *.ALL", {"A.INC", "B.INC", "a.all"}},  // a join: the first one's name
   };
   for (const Case& c : cases) {
     FolderHost host;

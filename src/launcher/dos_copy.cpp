@@ -166,8 +166,16 @@ void runCopy(const DosCommandCall& call) {
       }
       bytes += *content;
     }
-    const fs::path into = target->kind == CopyTarget::Kind::File ? target->file : intoFolder(target->folder, found.front());
-    if (!writeFileBytes(into, bytes, false)) {
+    // The joined file takes the first source's name when the target is a folder or a mask.
+    fs::path into;
+    switch (target->kind) {
+      case CopyTarget::Kind::File: into = target->file; break;
+      case CopyTarget::Kind::Folder: into = intoFolder(target->folder, found.front()); break;
+      case CopyTarget::Kind::Mask:
+        into = resolveForWriting(fillName(target->mask, found.front().dosName), target->folder).value_or(fs::path());
+        break;
+    }
+    if (into.empty() || !writeFileBytes(into, bytes, false)) {
       call.io.error(dosmessage::kFileCreationError);
       printCopied(call.io, 0);
       return;
