@@ -372,11 +372,12 @@ TEST(DosErrorLevel, ComesFromARealProgramsExitStatus) {
   ShellBatchHost host(folder.path(), console);
   BatchEnvironment environment = BatchEnvironment::fromEntries({"PATH=/usr/bin:/bin"});
   runBatch("@ECHO OFF\r\nFALSE\r\nIF ERRORLEVEL 1 ECHO FAILED> A.TXT\r\nTRUE\r\nIF NOT ERRORLEVEL 1 ECHO FINE> B.TXT\r\n"
-           "TYPE A.TXT | /BIN/CAT > C.TXT\r\n",
+           "TYPE A.TXT | /BIN/CAT > C.TXT\r\n/BIN/ECHO PIPED | /BIN/CAT > D.TXT\r\n",
            environment, host);
   EXPECT_EQ(folder.read("a.txt"), "FAILED\r\n");
   EXPECT_EQ(folder.read("b.txt"), "FINE\r\n");
   EXPECT_EQ(folder.read("c.txt"), "FAILED\r\n") << "an internal command piped into a host program";
+  EXPECT_EQ(folder.read("d.txt"), "PIPED\n") << "host programs piped into each other";
 }
 
 TEST(DosRedirection, SplitsStagesAndFilesAsCommandComDoes) {
@@ -429,10 +430,12 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
       "PROG $(X) > SHELL.TXT\r\n"
       "ECHO `DATE` | PROG\r\n"
       "PROG A; PROG B\r\n"
-      "PROG +IP|Q\\F.POV +OP|Q\\F.TGA\r\n");
+      "PROG +IP|Q\\F.POV +OP|Q\\F.TGA\r\n"
+      "PROG < A.TXT | OTHER | LAST >> HOSTS.TXT\r\n");  // host programs alone: one line, real pipes
   EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1",
                                                      "/BIN/MORE <A.TXT", "PROG $(X) > SHELL.TXT", "ECHO `DATE` | PROG",
-                                                     "PROG A; PROG B", "PROG +IP|Q\\F.POV +OP|Q\\F.TGA"}));
+                                                     "PROG A; PROG B", "PROG +IP|Q\\F.POV +OP|Q\\F.TGA",
+                                                     "PROG | OTHER | LAST <A.TXT >>hosts.txt"}));
   // Failures are told on the screen, never into the redirected file.
   EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{

@@ -136,6 +136,7 @@ class Interpreter {
       host_.print(dosmessage::kSyntaxError);
       return {};
     }
+    if (stages->size() > 1 && onlyHostStages(*stages)) return runHostPipeline(*stages);
     std::vector<fs::path> pipes;
     for (std::size_t i = 0; i + 1 < stages->size(); ++i) {
       const auto pipe = host_.temporaryFile();
@@ -196,6 +197,46 @@ class Interpreter {
   void runOnHost(std::string_view line, const Streams& streams) {
     const HostRedirection redirect{streams.input, streams.output, streams.append};
     if (const auto status = host_.runCommand(line, environment_, redirect)) errorLevel_ = *status & 0xFF;
+  }
+
+  // A pipeline of host programs alone, redirected only at its ends: the host runs it as one
+  // line with real pipes, so its output flows while it runs.
+  bool onlyHostStages(const std::vector<PipelineStage>& stages) {
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+      if (!isHostCommand(stages[i].command)) return false;
+      if ((i > 0 && !stages[i].input.empty()) || (i + 1 < stages.size() && !stages[i].output.empty())) return false;
+    }
+    return true;
+  }
+
+  Step runHostPipeline(const std::vector<PipelineStage>& stages) {
+    std::string line;
+    for (const PipelineStage& stage : stages) {
+      if (!line.empty()) line += " | ";
+      const std::string_view text = skipBlanks(stage.command);
+      line += text.substr(0, text.find_last_not_of(" \t") + 1);
+    }
+    Streams streams;
+    if (!stages.front().input.empty()) {
+      streams.input = isNulDevice(stages.front().input) ? std::optional<fs::path>("/dev/null")
+                                                         : findEntryPath(stages.front().input);
+      if (!streams.input) {
+        host_.print(dosmessage::kFileNotFound);
+        return {};
+      }
+    }
+    if (const PipelineStage& last = stages.back(); !last.output.empty()) {
+      streams.output = isNulDevice(last.output) ? std::optional<fs::path>("/dev/null")
+                                                : resolveForWriting(last.output, host_.folder());
+      std::error_code ec;
+      if (!streams.output || fs::is_directory(*streams.output, ec)) {
+        host_.print(dosmessage::kFileCreationError);
+        return {};
+      }
+      streams.append = last.append;
+    }
+    runOnHost(line, streams);
+    return {};
   }
 
   bool isHostCommand(std::string_view text) {

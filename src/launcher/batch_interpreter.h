@@ -6,8 +6,9 @@
 //
 // Choices:
 // - A line's variables are expanded first, then it is split into pipeline stages and their
-//   redirections (batch_redirection.h), then its statement is read. Pipes run stage after stage
-//   through temporary files, as DOS ran them.
+//   redirections (batch_redirection.h), then its statement is read. A pipe that holds an
+//   internal command runs stage after stage through temporary files, as DOS ran pipes; one of
+//   host programs alone runs on the host with real pipes, so its output flows as it comes.
 // - A line in the host shell's terms ("$(...)", "`", "${", or ";", "&&", "||" between host
 //   commands), which no DOS line holds, goes to the host whole, as written.
 // - A command word is, in this order: an internal command, a batch file in the current folder
