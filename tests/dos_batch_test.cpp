@@ -431,13 +431,15 @@ TEST(DosRedirection, ReachesInternalAndHostCommandsAlike) {
       "ECHO `DATE` | PROG\r\n"
       "PROG A; PROG B\r\n"
       "PROG +IP|Q\\F.POV +OP|Q\\F.TGA\r\n"
-      "PROG < A.TXT | OTHER | LAST >> HOSTS.TXT\r\n");  // host programs alone: one line, real pipes
+      "PROG < A.TXT | OTHER | LAST >> HOSTS.TXT\r\n"  // host programs alone: one line, real pipes
+      "ECHO SEEN> CON\r\nCOPY A.TXT NUL\r\nPROG < NUL > NUL\r\n");  // the devices, in no file
   EXPECT_EQ(host.commands, (std::vector<std::string>{"PROG X 2>ERR.TXT >out.txt", "PROG <A.TXT", "PROG <pipe0 >pipe1",
                                                      "/BIN/MORE <A.TXT", "PROG $(X) > SHELL.TXT", "ECHO `DATE` | PROG",
                                                      "PROG A; PROG B", "PROG +IP|Q\\F.POV +OP|Q\\F.TGA",
-                                                     "PROG | OTHER | LAST <A.TXT >>hosts.txt"}));
+                                                     "PROG | OTHER | LAST <A.TXT >>hosts.txt", "PROG <null >null"}));
   // Failures are told on the screen, never into the redirected file.
-  EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound}));
+  EXPECT_EQ(host.lines(), (std::vector<std::string>{kDos5FileNotFound, "File creation error", kDos5FileNotFound, "SEEN",
+                                                     kDos5OneCopied}));
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
                              {"A.TXT", "alpha\r\n"}, {"Z.TXT", "before\x1A" "after"}, {"empty.txt", ""},
                              {"log.txt", "2\r\n"}, {"p|q/", ""}, {"p|q/f.pov", "scene"}, {"typed.txt", "before"}}));

@@ -44,9 +44,12 @@ std::vector<std::string> parameterWords(std::string_view text) {
   return words;
 }
 
-bool isNulDevice(std::string_view dosPath) {
+// "NUL" or "CON" when the last component of a path names that device (in any folder, as in
+// DOS), else empty.
+std::string deviceName(std::string_view dosPath) {
   const std::size_t split = dosPath.find_last_of("\\/:");
-  return dosworld::upperCase(split == std::string_view::npos ? dosPath : dosPath.substr(split + 1)) == "NUL";
+  const std::string name = dosworld::upperCase(split == std::string_view::npos ? dosPath : dosPath.substr(split + 1));
+  return name == "NUL" || name == "CON" ? name : std::string();
 }
 
 struct BatchFile {
@@ -153,26 +156,7 @@ class Interpreter {
       Streams streams;
       if (i > 0) streams.input = pipes[i - 1];
       if (i + 1 < stages->size()) streams.output = pipes[i];
-      if (!stage.input.empty()) {
-        streams.input = isNulDevice(stage.input) ? fs::path("/dev/null")
-                                                 : findEntryPath(stage.input).value_or(fs::path());
-        if (streams.input->empty()) {
-          host_.print(dosmessage::kFileNotFound);
-          continue;
-        }
-      }
-      if (!stage.output.empty()) {
-        const auto target = isNulDevice(stage.output)
-                                ? std::optional<fs::path>("/dev/null")
-                                : resolveForWriting(stage.output, host_.folder());
-        std::error_code ec;
-        if (!target || fs::is_directory(*target, ec)) {
-          host_.print(dosmessage::kFileCreationError);
-          continue;
-        }
-        streams.output = *target;
-        streams.append = stage.append;
-      }
+      if (!ownRedirections(stage, streams, true, true)) continue;
       const Step step = runStatement(stage.command, streams, file, inFor);
       if (result.kind == Step::Kind::Next) result = step;
     }
@@ -199,6 +183,35 @@ class Interpreter {
     if (const auto status = host_.runCommand(line, environment_, redirect)) errorLevel_ = *status & 0xFF;
   }
 
+  // A stage's own "<" (with `input`) and ">" (with `output`) as host files: NUL is /dev/null,
+  // CON the console. false, after saying why, when a file cannot be had.
+  bool ownRedirections(const PipelineStage& stage, Streams& streams, bool input, bool output) {
+    if (input && !stage.input.empty()) {
+      const std::string device = deviceName(stage.input);
+      if (device == "NUL") streams.input = fs::path("/dev/null");
+      else if (device == "CON") streams.input.reset();
+      else if (const auto found = findEntryPath(stage.input)) streams.input = *found;
+      else {
+        host_.print(dosmessage::kFileNotFound);
+        return false;
+      }
+    }
+    if (output && !stage.output.empty()) {
+      const std::string device = deviceName(stage.output);
+      std::error_code ec;
+      if (device == "NUL") streams.output = fs::path("/dev/null");
+      else if (device == "CON") streams.output.reset();
+      else if (const auto target = resolveForWriting(stage.output, host_.folder()); target && !fs::is_directory(*target, ec))
+        streams.output = *target;
+      else {
+        host_.print(dosmessage::kFileCreationError);
+        return false;
+      }
+      streams.append = stage.append;
+    }
+    return true;
+  }
+
   // A pipeline of host programs alone, redirected only at its ends: the host runs it as one
   // line with real pipes, so its output flows while it runs.
   bool onlyHostStages(const std::vector<PipelineStage>& stages) {
@@ -217,24 +230,8 @@ class Interpreter {
       line += text.substr(0, text.find_last_not_of(" \t") + 1);
     }
     Streams streams;
-    if (!stages.front().input.empty()) {
-      streams.input = isNulDevice(stages.front().input) ? std::optional<fs::path>("/dev/null")
-                                                         : findEntryPath(stages.front().input);
-      if (!streams.input) {
-        host_.print(dosmessage::kFileNotFound);
-        return {};
-      }
-    }
-    if (const PipelineStage& last = stages.back(); !last.output.empty()) {
-      streams.output = isNulDevice(last.output) ? std::optional<fs::path>("/dev/null")
-                                                : resolveForWriting(last.output, host_.folder());
-      std::error_code ec;
-      if (!streams.output || fs::is_directory(*streams.output, ec)) {
-        host_.print(dosmessage::kFileCreationError);
-        return {};
-      }
-      streams.append = last.append;
-    }
+    if (!ownRedirections(stages.front(), streams, true, false) || !ownRedirections(stages.back(), streams, false, true))
+      return {};
     runOnHost(line, streams);
     return {};
   }

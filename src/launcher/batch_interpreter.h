@@ -19,7 +19,7 @@
 // - A batch file run without CALL replaces the running one; CALL runs it and comes back, its
 //   echo state restored. CALL nests at most 32 deep. EXIT ends every batch file at once, as
 //   leaving COMMAND.COM did. A batch file over 1 MiB is not read.
-// - "NUL" as a redirection's file is the host's /dev/null.
+// - "NUL" as a redirection's file is the host's /dev/null, "CON" the console.
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 //   Joined files are joined byte for byte: no end-of-file mark is added to a host file. Sources
 //   are read before the target is written, so "COPY A+B A" appends B to A and loses nothing.
 // - A source that is a folder stands for its files ("COPY SCENES X" is "COPY SCENES\\*.* X").
+//   NUL as the target reads the sources and keeps them nowhere, as DOS users tested files.
 // - DEL deletes files only; "*.*" (or a folder, which means its files) asks first, reading the
 //   answer from the standard input as DOS did, so "ECHO Y | DEL *.*" answers it. No answer (the
 //   input ended) deletes nothing.
@@ -75,6 +76,11 @@ std::optional<CopyTarget> targetOf(const std::optional<std::string>& word, const
   }
   const auto parts = splitDosPath(*word, current);
   if (!parts) return std::nullopt;
+  if (dosworld::upperCase(parts->name) == "NUL") {  // the device: read, counted, kept nowhere
+    target.kind = CopyTarget::Kind::File;
+    target.file = "/dev/null";
+    return target;
+  }
   if (parts->name.empty()) {
     target.folder = parts->folder;
     return target;
@@ -207,6 +213,11 @@ void runCopy(const DosCommandCall& call) {
       continue;
     }
     std::error_code ec;
+    if (into == "/dev/null") {
+      if (!readFileBytes(source.host)) call.io.error(dosmessage::kAccessDenied);
+      else ++copied;
+      continue;
+    }
     fs::copy_file(source.host, into, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       call.io.error(dosmessage::kFileCreationError);
