@@ -5,7 +5,7 @@
 // Choices:
 // - Arguments end at blanks, ",", ";" and "="; "/" and one character make a switch, alone or
 //   right after a word ("DIR/W", "*.POV/P"), as DOS's switch character. Any other "/" is part
-//   of a path ("/HOME/ANNA"), which the DOS world reads as "\\".
+//   of a path ("/HOME/ANNA"), which the DOS world reads as it reads "\".
 // - A mask is matched against the DOS names of dos_world.h (aliases included, any letter case)
 //   in the order the DOS world lists the folder. A name without "*" or "?" is looked up as
 //   dos_world.h looks up paths, so a long host name written as on the host still counts.
