@@ -79,8 +79,8 @@ TEST(DirSearch, MasksFindDosNamesWithoutRegardToCase) {
   testing::Workspace ws(false);
   makeFixture(ws);
   PosixFileWorld files(ws.path());
-  const std::vector<std::string> pov = {"AB~1.POV",    "BENCHM~1.POV", "ITSQ~1.POV", "MYSCEN~1.POV",
-                                        "OLD.POV",     "RM-RX~1.POV",  "SCENE.POV",  "SCENE2.POV"};
+  const std::vector<std::string> pov = {"AB~AK8W.POV", "BEN~ELTF.POV", "ITS~VFBS.POV", "MYS~BUZ9.POV",
+                                        "OLD.POV",     "RM-~L9RS.POV", "SCENE.POV",    "SCENE2.POV"};
   struct Case {
     std::string pattern;
     std::vector<std::string> names;
@@ -90,14 +90,15 @@ TEST(DirSearch, MasksFindDosNamesWithoutRegardToCase) {
       {"*.Pov", pov},
       {"*.DOC", {"MANUAL.DOC", "NOTES.DOC"}},
       {"*.doc", {"MANUAL.DOC", "NOTES.DOC"}},
-      {"*.TXT", {"README.TXT", "README~1.TXT"}},
+      {"*.TXT", {"README.TXT", "REA~LBCO.TXT"}},
       {"*", {"NOEXT"}},  // no "." in the mask: names without extension
-      {"*.*", {"AB~1.POV", "BENCHM~1.POV", "ITSQ~1.POV", "MANUAL.DOC", "MYSCEN~1.POV", "NOEXT", "NOTES.DOC",
-               "OLD.POV", "README.TXT", "README~1.TXT", "RM-RX~1.POV", "SCENE.POV", "SCENE2.POV"}},
-      {"?????.POV", {"AB~1.POV", "OLD.POV", "SCENE.POV"}},  // "?" also takes a missing character
+      {"*.*", {"AB~AK8W.POV", "BEN~ELTF.POV", "ITS~VFBS.POV", "MANUAL.DOC", "MYS~BUZ9.POV", "NOEXT", "NOTES.DOC",
+               "OLD.POV", "README.TXT", "REA~LBCO.TXT", "RM-~L9RS.POV", "SCENE.POV", "SCENE2.POV"}},
+      {"?????.POV", {"OLD.POV", "SCENE.POV"}},  // "?" also takes a missing character
+      {"???~????.POV", {"BEN~ELTF.POV", "ITS~VFBS.POV", "MYS~BUZ9.POV", "RM-~L9RS.POV"}},
       {"S*.P?V", {"SCENE.POV", "SCENE2.POV"}},
       {"SCENE*X.POV", {"SCENE.POV", "SCENE2.POV"}},  // what follows "*" is ignored
-      {"benchm~1.pov", {"BENCHM~1.POV"}},
+      {"ben~eltf.pov", {"BEN~ELTF.POV"}},
       {"*.XYZ", {}},
   };
   for (const Case& c : cases) {
