@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "browser/dir_entry.h"
 #include "platform/dos_search.h"
@@ -388,6 +389,54 @@ TEST(DirSearch, AnEntryRemovedDuringTheSearchIsSkipped) {
   unpackEntry(buffer, entry);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(entry.name, "C.POV       ");
+}
+
+// The picker's second pass takes over the first one's entries only while the folder is
+// unchanged: every change made right after a search, even in the same clock tick as the
+// folder's last change, is seen by the next one.
+TEST(DirSearch, AFolderChangedRightAfterASearchIsSeenByTheNextWhetherItHadSettledOrNot) {
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& folder);
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&) {}, {"A.POV", "B.POV", "C.POV"}},
+      {"entry removed", [](const fs::path& f) { fs::remove(f / "b.pov"); }, {"A.POV", "C.POV"}},
+      {"entry added", [](const fs::path& f) { std::ofstream(f / "d.pov") << "d.pov"; }, {"A.POV", "B.POV", "C.POV", "D.POV"}},
+      {"entry renamed", [](const fs::path& f) { fs::rename(f / "c.pov", f / "e.pov"); }, {"A.POV", "B.POV", "E.POV"}},
+      {"entry made a fifo",
+       [](const fs::path& f) {
+         fs::remove(f / "c.pov");
+         ::mkfifo((f / "c.pov").c_str(), 0644);
+       },
+       {"A.POV", "B.POV"}},
+      {"folder replaced",
+       [](const fs::path& f) {
+         fs::rename(f, f.string() + "-old");
+         fs::create_directory(f);
+         std::ofstream(f / "z.pov") << "z.pov";
+       },
+       {"Z.POV"}},
+  };
+  const dossearch::SearchTiming timing{std::chrono::milliseconds(100), std::chrono::seconds(60)};
+  for (const bool settled : {false, true}) {
+    for (const Case& c : cases) {
+      testing::Workspace ws(false);
+      const fs::path folder = ws / "f";
+      fs::create_directory(folder);
+      for (const char* name : {"a.pov", "b.pov", "c.pov"}) std::ofstream(folder / name) << name;
+      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      TableSearcher searcher{dossearch::SearchTable(timing), ws.path()};
+      const Found first = searchAll(searcher, "F\\*.POV");
+      ASSERT_EQ(first.names, (std::vector<std::string>{"A.POV", "B.POV", "C.POV"})) << c.what;
+      c.change(folder);
+      const Found second = searchAll(searcher, "F\\*.POV");
+      EXPECT_EQ(second.names, c.after) << c.what << (settled ? ", settled" : "");
+      for (std::size_t i = 0; i < second.entries.size(); ++i)
+        EXPECT_EQ(second.entries[i].size, 5) << c.what << " " << second.names[i];
+    }
+  }
 }
 
 TEST(DirEntry, UnpackReadsTheRecordAndNeverReadsOutsideIt) {

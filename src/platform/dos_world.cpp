@@ -32,14 +32,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
-// The letters, digits, "_" and "-" of `text`, upper-cased; everything else is dropped.
-std::string nameCharactersOf(std::string_view text) {
-  std::string kept;
-  for (char c : text)
-    if (isNameCharacter(c)) kept.push_back(c);
-  return upperCase(kept);
-}
-
 // What an entry is on the host, following symbolic links; `fd` is the open folder.
 enum class Kind { File, Folder, Other };
 
@@ -92,21 +84,31 @@ std::string hashCharacters(std::uint64_t value, std::size_t width) {
 // The first alias not yet in `taken` among the host name's candidates (see the header), or
 // nullopt when every one is taken.
 std::optional<std::string> takeAlias(std::string_view hostName, std::unordered_set<std::string>& taken) {
+  // Up to `limit` of the letters, digits, "_" and "-" of `text`, upper-cased.
+  const auto firstNameCharacters = [](std::string_view text, std::size_t limit) {
+    std::string kept;
+    for (char c : text) {
+      if (kept.size() == limit) break;
+      if (isNameCharacter(c)) kept.push_back(isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return kept;
+  };
   const std::size_t dot = hostName.rfind('.');
   const std::string_view base = hostName.substr(0, dot);
-  std::string stem = nameCharactersOf(base);
+  std::string stem = firstNameCharacters(base, kNameWidth);
   if (stem.empty()) stem.push_back('_');
   std::string tail;
   if (dot != std::string_view::npos)
-    if (const std::string extension = nameCharactersOf(hostName.substr(dot + 1)).substr(0, 3); !extension.empty())
+    if (const std::string extension = firstNameCharacters(hostName.substr(dot + 1), 3); !extension.empty())
       tail = "." + extension;
 
   const std::uint64_t hash = nameHash(base);
   std::uint64_t n = 0;
+  std::string candidate;
   for (std::size_t width = kHashWidth; width <= 7; ++width) {
-    const std::string prefix = stem.substr(0, std::min(stem.size(), kNameWidth - std::min(kNameWidth, width - kHashWidth)));
+    const std::size_t prefix = std::min(stem.size(), kNameWidth - std::min(kNameWidth, width - kHashWidth));
     for (int i = 0; i < kCandidatesPerWidth; ++i, ++n) {
-      std::string candidate = prefix + "~" + hashCharacters(candidateHash(hash, n), width) + tail;
+      candidate.assign(stem, 0, prefix).append(1, '~').append(hashCharacters(candidateHash(hash, n), width)).append(tail);
       if (taken.insert(candidate).second) return candidate;
     }
   }
@@ -251,12 +253,10 @@ void nameEntries(std::vector<DosEntry>& entries) {
     if (!first && !isUsualSpelling(owner->second->hostName, owner->first) && isUsualSpelling(entry.hostName, owner->first))
       owner->second = &entry;
   }
+  for (auto& [upper, owner] : plainOwners) owner->dosName = upper;
+  // Aliases always hold "~" and plain names never do: only aliases can take each other's.
   std::unordered_set<std::string> taken;
-  taken.reserve(entries.size() * 2);
-  for (auto& [upper, owner] : plainOwners) {
-    owner->dosName = upper;
-    taken.insert(upper);
-  }
+  taken.reserve(entries.size() - plainOwners.size());
   for (DosEntry& entry : entries)
     if (entry.dosName.empty())
       if (std::optional<std::string> alias = takeAlias(entry.hostName, taken)) entry.dosName = std::move(*alias);
