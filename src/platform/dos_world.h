@@ -48,9 +48,9 @@
 //   folder reports leads back to its own entry, a host path written as on the host still works,
 //   and a long name typed in upper case finds its file. A valid 8.3 component is found by
 //   trying its three usual spellings on the host, and only when none of them is there is the
-//   folder read, so "WORK\SCENES" costs the same on host folders "Work/Scenes" as on
-//   "WORK/SCENES". A component that names nothing becomes, where it may, a new name in lower
-//   case. "." and ".." keep their meaning.
+//   folder read: "WORK\SCENES" on host folders "Work/Scenes" costs one failed look-up per
+//   folder more than on "WORK/SCENES", however many entries they hold. A component that names
+//   nothing becomes, where it may, a new name in lower case. "." and ".." keep their meaning.
 //
 // - Drive letters. The host has one tree, so every drive letter names it: "C:\SCENES" is the
 //   host's "/SCENES" (looked up as above), and a drive with no "\" after it ("C:SCENES") means
