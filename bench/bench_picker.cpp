@@ -28,10 +28,10 @@
 
 #include "browser/dir_scan.h"
 #include "browser/file_picker.h"
-#include "core/program.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
 #include "platform/headless.h"
+#include "program/program.h"
 #include "support/workspace.h"
 
 namespace raydeck {
@@ -97,7 +97,7 @@ class PickerOpening {
   void prepare() {
     platform_ = std::make_unique<HeadlessPlatform>(folder_.ws.path(), out_);
     program_ = std::make_unique<Program>(*platform_);
-    program_->state.font = decodeFont(fontBytes_);
+    program_->font = decodeFont(fontBytes_);
     program_->state.settings.path(kPovFiles) = folder_.dosFolder;
     program_->state.acceptCaption = "ACCEPT";
     program_->state.cancelCaption = "CANCEL";

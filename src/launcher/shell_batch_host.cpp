@@ -44,7 +44,8 @@ void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& e
   }
   // A file older than this was not written by the command.
   const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-  console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+  // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
+  console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder_, environment.entries());
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
