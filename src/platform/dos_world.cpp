@@ -120,7 +120,7 @@ std::optional<std::string> takeAlias(std::string_view hostName, std::unordered_s
 std::vector<std::string> usualSpellings(std::string_view upper) {
   std::vector<std::string> spellings{std::string(upper)};
   std::string capitalised = lowerCase(upper);
-  if (!capitalised.empty()) capitalised[0] = upperCase(capitalised.substr(0, 1))[0];
+  capitalised.replace(0, 1, upper.substr(0, 1));
   for (const std::string& spelling : {capitalised, lowerCase(upper)})
     if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) spellings.push_back(spelling);
   return spellings;
