@@ -13,6 +13,7 @@
 #include "launcher/batch_redirection.h"
 #include "launcher/console.h"
 #include "launcher/shell_batch_host.h"
+#include "platform/dos_world.h"
 #include "support/workspace.h"
 
 namespace raydeck::launcher {
@@ -111,6 +112,11 @@ class FolderHost : public BatchHost {
     return runBatch("@ECHO OFF\r\n" + std::string(script), environment, *this);
   }
 };
+
+// The alias the DOS world gives a long host name in its folder.
+std::string aliasOf(const fs::path& folder, std::string_view hostName) {
+  return dosworld::dosNameOf(folder, hostName).value_or("?");
+}
 
 TEST(DosMessages, EveryFailureSaysWhatDos5Said) {
   struct Case {
@@ -226,13 +232,15 @@ TEST(DosFor, ExpandsNamesAndMasksInTheOrderTheFolderIsListed) {
     host.folder.write(name, "x");
   fs::create_directory(host.folder / "SCENES" / "DIR.POV");  // folders are not files
   host.run("SET SIZE=+W320 +H240\r\nFOR %%F IN (SCENES\\*.POV FIRST) DO POVRAY +I%%F %SIZE%\r\n");
+  const fs::path scenes = host.folder / "SCENES";
   EXPECT_EQ(host.commands, (std::vector<std::string>{
                                "POVRAY +ISCENES\\A.POV +W320 +H240",
-                               "POVRAY +ISCENES\\SEAPAR~1.POV +W320 +H240",
+                               "POVRAY +ISCENES\\" + aliasOf(scenes, "Sea partly cloudy.pov") + " +W320 +H240",
                                "POVRAY +ISCENES\\B.POV +W320 +H240",
-                               "POVRAY +ISCENES\\BENCHM~1.POV +W320 +H240",
+                               "POVRAY +ISCENES\\" + aliasOf(scenes, "benchmark.pov") + " +W320 +H240",
                                "POVRAY +IFIRST +W320 +H240",
                            }));
+  EXPECT_NE(aliasOf(scenes, "benchmark.pov").find('~'), std::string::npos);
   // Each pass is echoed when echo is on, and a pass may be any command.
   FolderHost echoing;
   echoing.folder.write("ONE.TXT", "1");
@@ -249,16 +257,19 @@ TEST(DosAliases, LongHostNamesAreReachedAndKeptAndNewNamesAreLowerCase) {
   host.folder.write("A.TXT", "a");
   host.folder.write("Long batch.bat", "@COPY A.TXT %1> NUL\r\n");
   fs::create_directory(host.folder / "SUB");
+  const std::string scene = aliasOf(host.folder.path(), "benchmark.pov");
+  const std::string batch = aliasOf(host.folder.path(), "Long batch.bat");
+  ASSERT_NE(scene.find('~'), std::string::npos);
   host.run(
-      "COPY BENCHM~1.POV SHORT.POV\r\n"  // read through the alias
-      "COPY BENCHM~1.POV SUB\r\n"        // into a folder: the long name is kept
+      "COPY " + scene + " SHORT.POV\r\n"  // read through the alias
+      "COPY " + scene + " SUB\r\n"        // into a folder: the long name is kept
       "MD NEWDIR\r\n"
       "COPY A.TXT NEWDIR\\NOTE.TXT\r\n"
       "COPY A.TXT+SHORT.POV JOINED.TXT\r\n"
       "TYPE SUB\\BENCHMARK.POV > TYPED.TXT\r\n"  // the long name typed in upper case
-      "ECHO CHANGED> BENCHM~1.POV\r\n"          // written through the alias
+      "ECHO CHANGED> " + scene + "\r\n"          // written through the alias
       "MD VERYLONGNAME.FOLDER\r\n"               // cut to 8.3, as DOS cut it
-      "CALL LONGBA~1 CALLED.TXT\r\n");           // a batch file by its alias
+      "CALL " + batch.substr(0, batch.find('.')) + " CALLED.TXT\r\n");  // a batch file by its alias
   EXPECT_EQ(host.tree(), (std::map<std::string, std::string>{
                              {"A.TXT", "a"},
                              {"Long batch.bat", "@COPY A.TXT %1> NUL\r\n"},
@@ -474,10 +485,12 @@ TEST(DosDir, ListsEntriesWithSizesDatesAndTotals) {
   // In the order the DOS world lists the folder: byte order of the host names.
   EXPECT_EQ(lines[6], "CHESS    POV      1234 06-15-93   1:05p");
   EXPECT_EQ(lines[7], "SCENES       <DIR>     06-15-93   1:05p");
-  EXPECT_EQ(lines[8], "BENCHM~1 POV         5 06-15-93   1:05p");
+  const std::string alias = aliasOf(host.folder.path(), "benchmark.pov");
+  const std::string base = alias.substr(0, alias.find('.'));
+  EXPECT_EQ(lines[8], base + std::string(9 - base.size(), ' ') + "POV         5 06-15-93   1:05p");
   EXPECT_EQ(lines[9], "        5 file(s)       1239 bytes");  // "." and ".." count, as in DOS
   EXPECT_TRUE(lines[10].ends_with(" bytes free")) << lines[10];
-  EXPECT_EQ(lines[15], "CHESS.POV       BENCHM~1.POV");
+  EXPECT_EQ(lines[15], "CHESS.POV       " + alias);
   EXPECT_EQ(lines[16], "        2 file(s)       1239 bytes");
   EXPECT_EQ(lines.back(), kDos5FileNotFound);
 }
