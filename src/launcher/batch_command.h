@@ -47,6 +47,8 @@ struct HostCommand {
   // A program written as a DOS path that names nothing ("C:\\POVRAY\\povray" with no such
   // folder): the line is not run and DOS's "Bad command or file name" is shown instead.
   std::optional<std::string> missingProgram;
+  // The line runs POV-Ray (its output then goes to the render log).
+  bool runsPovray = false;
 };
 
 HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world);

@@ -51,6 +51,7 @@ BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHo
         host.pause();
         break;
       case StatementKind::Pov: return BatchEnd::PovLine;
+      case StatementKind::View: host.view(statement.text); break;
       case StatementKind::Command: host.runCommand(statement.text, environment); break;
     }
   }

@@ -26,6 +26,8 @@ class BatchHost {
   virtual void pause() = 0;
   // A host command with its variables expanded; its exit status is ignored, as in DOS.
   virtual void runCommand(std::string_view line, const BatchEnvironment& environment) = 0;
+  // VIEW: shows the image a DOS path names until a key or a click ("" when none was given).
+  virtual void view(std::string_view dosFile) { print("VIEW cannot show images here"); }
 };
 
 enum class BatchEnd {

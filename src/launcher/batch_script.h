@@ -59,13 +59,15 @@ enum class StatementKind {
   CdShow,     // CD alone: tells the current folder
   Pause,      // PAUSE: waits for a key
   Pov,        // POV: runs the launcher again, so the script ends here
+  View,       // VIEW FILE: shows an image until a key or a click
   Command,    // everything else: a host command
 };
 
 struct Statement {
   StatementKind kind = StatementKind::Empty;
   bool quiet = false;  // the line began with "@": not echoed
-  std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name
+  std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name;
+                       // View: the file
   std::string value;   // Set: the value
 };
 

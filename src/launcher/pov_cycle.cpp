@@ -6,7 +6,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/settings.h"
 #include "launcher/batch_interpreter.h"
+#include "launcher/command_report.h"
 #include "launcher/console.h"
 #include "launcher/host_process.h"
 #include "launcher/shell_batch_host.h"
@@ -23,6 +25,39 @@ std::string readWhole(const fs::path& file) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The editor of the workspace's settings (entry 8 of the path table); "" when unreadable.
+std::string configuredEditor(const fs::path& folder) {
+  const std::string bytes = readWhole(folder / kSettingsFileName);
+  if (bytes.empty()) return {};
+  const Settings settings =
+      decodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return settings.path(kEditor).trimmed();
+}
+
+// The failed commands stay on the screen until the user has read them.
+void showReport(const CommandReport& report, Console& console, ShellBatchHost& host, const fs::path& folder,
+                const BatchEnvironment& environment) {
+  console.write("\r\n\x1b[1;37;41m");
+  const std::vector<std::string> lines = report.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size()) console.write("\x1b[0m\x1b[1;33m");
+    console.writeLine(lines[i]);
+  }
+  console.write("\x1b[0m");
+  const int key = console.readKeyOrClick();
+  const auto target = report.editTarget();
+  if (!target || (key != 'e' && key != 'E')) return;
+  const std::string editor = configuredEditor(folder);
+  if (editor.empty()) {
+    console.writeLine("No editor is set (SET PATHS, entry 8)");
+    console.readKeyOrClick();
+    return;
+  }
+  fs::path file = target->file;
+  if (file.is_relative()) file = folder / file;
+  host.runEditor(editor, file, target->line, environment);
 }
 
 }  // namespace
@@ -49,7 +84,10 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
         return 1;
       }
     }
-    const ProcessEnd end = console.run(options.command, options.folder, environment.entries());
+    if (console.closed()) return 0;
+    const ProcessEnd end =
+        options.turn ? options.turn() : console.run(options.command, options.folder, environment.entries());
+    if (console.closed()) return 0;
     if (end.status != 0) {
       errors << "pov: " << program << " " << end.describe() << "; no CTRL.BAT is run\n";
       return end.status;
@@ -63,8 +101,12 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
     fs::path script = scripts.front();
     for (const fs::path& candidate : scripts)
       if (candidate.filename() == "ctrl.bat") script = candidate;
-    ShellBatchHost host(options.folder, console);
-    if (runBatch(readWhole(script), environment, host) == BatchEnd::EndOfScript) return 0;
+    CommandReport report;
+    ShellBatchHost host(options.folder, console, options.reportFailures ? &report : nullptr);
+    const BatchEnd scriptEnd = runBatch(readWhole(script), environment, host);
+    if (console.closed()) return 0;
+    if (report.needsAttention()) showReport(report, console, host, options.folder, environment);
+    if (scriptEnd == BatchEnd::EndOfScript || console.closed()) return 0;
   }
 }
 

@@ -3,10 +3,13 @@
 #include <chrono>
 
 #include "launcher/batch_command.h"
+#include "launcher/command_report.h"
 #include "launcher/console.h"
+#include "launcher/render_log.h"
 #include "launcher/host_process.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
+#include "platform/platform.h"
 
 namespace raydeck::launcher {
 
@@ -28,7 +31,7 @@ std::string ShellBatchHost::currentFolderName() { return folder_.string(); }
 
 void ShellBatchHost::pause() { console_.readKey(); }
 
-void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& environment) {
+HostCommand ShellBatchHost::translate(std::string_view line, const BatchEnvironment& environment) {
   const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
   CommandWorld world;
   world.resolvePath = [this](std::string_view dosPath, bool mayCreate) {
@@ -37,19 +40,69 @@ void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& e
   };
   world.findProgram = [&path](std::string_view name) { return findOnPath(name, path); };
   world.expandPattern = [this](std::string_view pattern) { return matchingEntries(pattern); };
-  const HostCommand command = translateCommand(line, environment, world);
+  return translateCommand(line, environment, world);
+}
+
+void ShellBatchHost::note(std::string_view commandLine, int status, bool isPovray, std::string transcript) {
+  if (report_) report_->add(CommandEnd{std::string(commandLine), status, isPovray, std::move(transcript)});
+}
+
+void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& environment) {
+  const HostCommand command = translate(line, environment);
   if (command.missingProgram) {
     print("Bad command or file name");
+    note(line, 127, command.runsPovray);
     return;
   }
   // A file older than this was not written by the command.
   const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-  console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+  std::string transcript;
+  StreamRedirect redirect;
+  if (command.runsPovray) redirect.transcript = &transcript;
+  const auto clockStart = std::chrono::steady_clock::now();
+  const ProcessEnd end = console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries(), redirect);
+  const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart);
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
       fs::rename(rename.written, rename.wanted, ec);
   }
+  if (command.runsPovray) {
+    try {
+      writeRenderLog(workspace_, RenderRecord{std::string(line), transcript, end.status, duration});
+    } catch (const FileError& error) {
+      print(std::string("pov: the render log is not kept: ") + error.what());
+    }
+  }
+  note(line, end.status, command.runsPovray, std::move(transcript));
+}
+
+void ShellBatchHost::view(std::string_view dosFile) {
+  const std::string commandLine = "VIEW " + std::string(dosFile);
+  if (dosFile.empty()) {
+    print("Required parameter missing");
+    note(commandLine, 1, false);
+    return;
+  }
+  const auto host = dosworld::resolveDosPath(dosFile, folder_, dosworld::PathUse::Existing);
+  std::error_code ec;
+  if (!host || !fs::is_regular_file(*host, ec)) {
+    print("File not found - " + std::string(dosFile));
+    note(commandLine, 1, false);
+    return;
+  }
+  note(commandLine, console_.view(*host).status, false);
+}
+
+void ShellBatchHost::runEditor(std::string_view editorCommand, const fs::path& file, int line,
+                               const BatchEnvironment& environment) {
+  const HostCommand editor = translate(editorCommand, environment);
+  if (editor.missingProgram) {
+    print("Bad command or file name");
+    return;
+  }
+  const std::string shellLine = editor.shellLine + " +" + std::to_string(line) + " " + shellQuote(file.string());
+  console_.run({"/bin/sh", "-c", shellLine}, folder_, environment.entries());
 }
 
 std::vector<fs::path> ShellBatchHost::matchingEntries(std::string_view pattern) const {
