@@ -293,12 +293,13 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
       // PGUP and PGDN are buttons of the picker, which reads no keys.
       {4, {"[ POV FILES ]", "[ INC FILES ]", "[ DXF FILES ]", "[ DOC FILES ]", "PGUP AND PGDN BUTTONS", "ACCEPT",
            "CANCEL", "NAME BOX", "EDITOR"}},
-      // The example is a command the launcher finds on this system.
-      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "XDG-OPEN IMAGES\\%POVFILE%.TGA"}},
+      // The example is a command the launcher runs itself.
+      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "VIEW IMAGES\\%POVFILE%.TGA"}},
       // The pick phase has no way out but a bar.
       {7, {"EDIT BATCH", "TITLE", "ACCEPT", "CLEAR", "CANCEL", "ENTER", "ESCAPE", "50", "80", "PICK ANY BAR"}},
-      // The shell hides the window; closing the window is QUIT.
-      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON", "TERMINAL", "CLOSING RAYDECK'S WINDOW"}},
+      // The shell runs on the text screen (in a terminal without pov); closing the window is QUIT.
+      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON", "TEXT SCREEN", "TERMINAL",
+           "CLOSING RAYDECK'S WINDOW"}},
       // The step buttons by their labels, "+" lowering: "left" and "right" would read as the
       // mouse buttons. CUSTOM is index 7, above 640 X 480, so it keeps VIDEO WHILE TRACING off.
       {9, {"VIDEO MODE", "TRACE QUALITY", "ANTI-ALIASING", "VIDEO WHILE TRACING", "WRITE TO FILE",

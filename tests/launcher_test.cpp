@@ -92,6 +92,9 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
       {"  @pov  ", K::Pov, true, "", ""},
       {"POVRAY +iX.POV", K::Command, false, "POVRAY +iX.POV", ""},
       {"PAUSE", K::Pause, false, "", ""},
+      {"view  IMAGES\\CHESS.TGA ", K::View, false, "IMAGES\\CHESS.TGA", ""},
+      {"@VIEW", K::View, true, "", ""},
+      {"VIEWER X.TGA", K::Command, false, "VIEWER X.TGA", ""},
       {"  @  NANO X.POV  ", K::Command, true, "NANO X.POV", ""},
       {"   ", K::Empty, false, "", ""},
   };

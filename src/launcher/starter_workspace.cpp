@@ -152,9 +152,11 @@ Settings starterSettings(const StarterHost& host) {
   }
   const std::string images = s.path(kTgaFiles).trimmed();
   const std::string scenes = s.path(kPovFiles).trimmed();
-  setButton(s, 1, "SHOW THE LAST IMAGE", {"XDG-OPEN " + images + "\\%POVFILE%.TGA"});
+  setButton(s, 1, "SHOW THE LAST IMAGE", {"VIEW " + images + "\\%POVFILE%.TGA"});
   setButton(s, 2, "LIST THE IMAGES", {"LS " + images, "PAUSE"});
   setButton(s, 3, "LIST THE SCENES", {"LS " + scenes, "PAUSE"});
+  // The last render's command line, output, status and time, a page at a time.
+  setButton(s, 4, "SHOW THE RENDER LOG", {"LESS RENDER.LOG"});
   return s;
 }
 
