@@ -45,7 +45,7 @@ class PtyProcess {
  public:
   static constexpr std::chrono::milliseconds kHangUpGrace{500};
 
-  // Starts the program on a new pseudo-terminal. `onOutput` is called on the process's own
+  // Starts the program on a new pseudo-terminal. The callbacks must not destroy the process. `onOutput` is called on the process's own
   // reader thread with each chunk the program writes to the terminal, in order; `onEnd` once,
   // on that thread, after the last chunk. A program that cannot be started gives a chunk with
   // the reason and ends with status 127. Throws std::system_error when no pseudo-terminal or
