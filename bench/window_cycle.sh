@@ -13,7 +13,7 @@ runs=${2:-20}
 pov="$build/bin/pov"
 probe="$build/bench/libraydeck_window_probe.so"
 reference="$build/bench/sdl-first-frame"
-for file in "$pov" "$probe" "$reference"; do [ -e "$file" ] || { echo "not built: $file"; exit 1; }; done
+for file in "$pov" "$probe" "$reference" "$build/bench/stamp-povray"; do [ -e "$file" ] || { echo "not built: $file"; exit 1; }; done
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }; done
 
 work=$(mktemp -d)
@@ -47,19 +47,15 @@ export XDG_DATA_HOME="$work/data"
 ws="$XDG_DATA_HOME/raydeck"
 "$pov" --terminal --program "/bin/true" "$ws" >/dev/null 2>&1 || true
 [ -f "$ws/raydeck.cfg" ] || { echo "no starter workspace"; exit 1; }
+# One stamp is both the start and the end of the render: it ends right after taking it.
 mkdir -p "$work/povbin"
-cat > "$work/povbin/povray" <<STANDIN
-#!/bin/bash
-echo "\${EPOCHREALTIME/./}" >> "$work/pov-start"
-echo "\${EPOCHREALTIME/./}" >> "$work/pov-end"
-STANDIN
-chmod +x "$work/povbin/povray"
+cp "$build/bench/stamp-povray" "$work/povbin/povray"
+export RAYDECK_STAMP_FILE="$work/pov-start"
 # POVRAY.EXE is path entry 6, at byte 240 of raydeck.cfg.
 printf '%-48s' "$(echo "$work/povbin" | tr a-z A-Z)" | dd of="$ws/raydeck.cfg" bs=1 seek=240 conv=notrunc status=none
 : > "$work/pov-start"
-: > "$work/pov-end"
 
-RAYDECK_PROBE_LOG="$work/pov.log" LD_PRELOAD="$probe" "$pov" "$ws" >"$work/pov.out" 2>&1 </dev/null &
+RAYDECK_PROBE_LOG="$work/pov.log" LD_PRELOAD="$probe" "$pov" "$ws" >"$work/pov.out" 2>"${RAYDECK_BENCH_KEEP:-$work}/pov.err" </dev/null &
 pov_pid=$!
 panels() { awk '$1 == "frame" && $2 == 640 && $3 == 480' "$work/pov.log" 2>/dev/null | wc -l; }
 wait_panels() {  # wait_panels N: until N panel frames were presented
@@ -87,10 +83,9 @@ pov_pid=""
 # ---- The figures ---------------------------------------------------------------------------
 # For each render: its end, the next panel frame; its press, the ticks that ran out between the
 # press and the render's start, and the start.
-awk -v starts="$work/pov-start" -v ends="$work/pov-end" '
+awk -v starts="$work/pov-start" '
   BEGIN {
-    while ((getline s < starts) > 0) start[++n] = s
-    while ((getline e < ends) > 0) finish[++m] = e
+    while ((getline s < starts) > 0) { start[++n] = s; finish[n] = s }
   }
   { kind[NR] = $1; t[NR] = $NF; wide[NR] = ($1 == "frame" && $2 == 640 && $3 == 480) }
   END {
@@ -108,6 +103,7 @@ awk -v starts="$work/pov-start" -v ends="$work/pov-end" '
     }
   }' "$work/pov.log" > "$work/figures"
 renders=$(wc -l < "$work/pov-start")
+[ -n "${RAYDECK_BENCH_KEEP:-}" ] && cp "$work/pov.log" "$work/pov-start" "$RAYDECK_BENCH_KEEP/"
 pick() { awk -v k="$1" '$1 == k { print $2 }' "$work/figures"; }
 ref=$(median < "$work/reference.times")
 drawn=$(pick drawn | median)

@@ -89,14 +89,15 @@ ScreenHost::~ScreenHost() = default;
 // ---- Showing --------------------------------------------------------------------------------
 
 void ScreenHost::showText() {
-  if (closed_) return;
-  if (shown_ != Shown::Text) {
-    window_.usePicture(TextScreen::kPixelWidth, TextScreen::kPixelHeight, PictureFit::IntegerScale);
-    window_.show();
-    shown_ = Shown::Text;
-    drawnGeneration_ = ~std::uint64_t{0};
-  }
-  if (text_.generation() != drawnGeneration_) drawText();
+  if (closed_ || shown_ == Shown::Text) return;
+  window_.usePicture(TextScreen::kPixelWidth, TextScreen::kPixelHeight, PictureFit::IntegerScale);
+  window_.show();
+  shown_ = Shown::Text;
+  drawnGeneration_ = ~std::uint64_t{0};
+}
+
+void ScreenHost::present() {
+  if (shown_ == Shown::Text && text_.generation() != drawnGeneration_) drawText();
 }
 
 void ScreenHost::drawText() {
@@ -123,6 +124,7 @@ bool ScreenHost::view(const RgbImage& image) {
 // ---- Events ---------------------------------------------------------------------------------
 
 void ScreenHost::pump(int timeoutMs) {
+  present();
   SDL_Event event;
   const bool any = timeoutMs < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
   if (any) {
@@ -130,7 +132,7 @@ void ScreenHost::pump(int timeoutMs) {
     while (SDL_PollEvent(&event)) handle(event);
   }
   drainOutput();
-  if (shown_ == Shown::Text) showText();
+  present();
 }
 
 void ScreenHost::handle(const SDL_Event& event) {
@@ -260,7 +262,6 @@ PtyEnd ScreenHost::run(PtyOptions options, std::string* transcript) {
   running_ = nullptr;
   output_.reset();
   transcript_ = nullptr;
-  if (shown_ == Shown::Text) showText();
   return end;
 }
 
@@ -288,12 +289,12 @@ void ScreenHost::enter() {
   showText();
 }
 
+// RAYDECK's panel takes the window over.
+void ScreenHost::leave() { shown_ = Shown::Nothing; }
+
 void ScreenHost::setColour(int colour) { text_.setColour(colour); }
 
-void ScreenHost::printLine(std::string_view text) {
-  text_.printLine(text);
-  showText();
-}
+void ScreenHost::printLine(std::string_view text) { text_.printLine(text); }
 
 void ScreenHost::runCommandShell() {
   const char* shell = std::getenv("SHELL");

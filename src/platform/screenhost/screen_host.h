@@ -7,7 +7,8 @@
 //   panel is (integer scale, letterboxed); an image is scaled to fit with its aspect kept.
 // - Programs run on a pseudo-terminal (PtyProcess) whose reader thread hands each chunk over
 //   and posts one SDL user event; the window's thread sleeps in SDL_WaitEvent until output,
-//   input or a window event comes, and redraws only when a cell or the cursor changed.
+//   input or a window event comes, and redraws only when a cell or the cursor changed, just
+//   before it sleeps (so drawing never delays the start of a command).
 // - Keys typed in the window go to the running program as a terminal sends them; Ctrl+C is the
 //   terminal's interrupt, so it stops the command and never pov. Closing the window while a
 //   program runs stops it as Ctrl+C does (hung up after a grace) and marks the window closed:
@@ -53,7 +54,8 @@ class ScreenHost : private TextMode {
   // The user closed the window (while a command ran, or on the text screen).
   bool closed() const { return closed_; }
 
-  // Puts the text screen in the window and draws what changed.
+  // Puts the text screen in the window; what it shows is drawn at the next wait for the user
+  // or a program (never before a program starts, which it would only delay).
   void showText();
   // Runs a program on the text screen, live, until it ends; `transcript`, when given, receives
   // a copy of everything it wrote to the terminal.
@@ -71,7 +73,7 @@ class ScreenHost : private TextMode {
 
   // TextMode: RAYDECK's text mode and DOS shell in this window.
   void enter() override;
-  void leave() override {}
+  void leave() override;
   void setColour(int colour) override;
   void printLine(std::string_view text) override;
   void runCommandShell() override;
@@ -80,6 +82,7 @@ class ScreenHost : private TextMode {
   // first; redraws the text screen if it is shown and changed.
   void pump(int timeoutMs);
   void handle(const SDL_Event& event);
+  void present();
   void handleKey(const SDL_KeyboardEvent& key);
   void drainOutput();
   void drawText();
