@@ -66,6 +66,10 @@ TEST(ConsoleFont, FindsCharactersThroughTheUnicodeTable) {
     EXPECT_EQ(rowsOf(font.glyph(c.character)), c.rows) << "U+" << std::hex << static_cast<std::uint32_t>(c.character);
   }
   EXPECT_GE(font.size(), 512u);  // every glyph of the source has at least one code point
+  // The dark shade the VGA font lacks is the light one inverted.
+  ASSERT_TRUE(font.has(U'\u2593'));
+  for (int row = 0; row < 16; ++row)
+    EXPECT_EQ(font.glyph(U'\u2593')[row], static_cast<std::uint8_t>(~font.glyph(U'\u2591')[row])) << row;
 }
 
 TEST(ConsoleFont, ACharacterItLacksGetsTheReplacementGlyph) {
@@ -87,8 +91,7 @@ TEST(ConsoleFont, ABrokenFileIsRefusedNamingIt) {
   const std::vector<std::uint8_t> good = fontBytes({{U'A', filled(1)}, {U'B', filled(2)}});
   std::vector<std::uint8_t> badMagic = good;
   badMagic[0] = 'X';
-  std::vector<std::uint8_t> cut = good;
-  cut.pop_back();
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   struct Case {

@@ -173,6 +173,11 @@ TEST(TextScreen, PrintLineShowsRaydecksOwnColouredText) {
   EXPECT_EQ(screen.cell(3, 0).foreground, 4);
   EXPECT_EQ(screen.cursorRow(), 4);
   EXPECT_EQ(screen.cursorColumn(), 0);
+  // A program's output after the line is in its own colours, not RAYDECK's.
+  screen.write("povray output\r\n");
+  EXPECT_EQ(screen.cell(4, 0), (TextCell{U'p', 7, 0}));
+  screen.printLine("again");
+  EXPECT_EQ(screen.cell(5, 0).foreground, 4);
 
   // A line's bytes are shown, never obeyed: an escape in a file name cannot recolour or move.
   TextScreen plain;

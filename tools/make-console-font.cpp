@@ -7,6 +7,9 @@
 // glyphs are not in any code page's order, so every character is taken through the table; a
 // code point the table names twice keeps its first glyph.
 //
+// The VGA font lacks the dark shade U+2593 (code page 437's 0xB2, common on DOS screens): it is
+// made as the light shade U+2591 inverted when the source has that.
+//
 // Anything else (not gzip, another magic, a font that is not 8x16, no table, data cut short)
 // is reported naming the source and no font file is written.
 //
@@ -78,6 +81,11 @@ bool parsePsf1(const std::string& source, const std::vector<std::uint8_t>& bytes
     }
   }
   if (out.empty()) return fail(source, "its Unicode table names no character");
+  if (!out.count(0x2593) && out.count(0x2591)) {
+    Glyph dark = out.at(0x2591);
+    for (std::uint8_t& row : dark) row = static_cast<std::uint8_t>(~row);
+    out.emplace(0x2593, dark);
+  }
   return true;
 }
 

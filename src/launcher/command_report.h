@@ -8,9 +8,12 @@
 // - POV-Ray's error lines read "File 'NAME' line N: ..." (a parse error, a missing include).
 //   The transcript may hold escape sequences and the carriage returns of its progress line:
 //   each stretch between line ends or carriage returns is searched on its own, with escape
-//   sequences taken out. The first such line of the first failed POV-Ray run is the edit target.
+//   sequences taken out. Warnings ("Possible Parse Error", "Parse Warning") come before the
+//   error that stopped the parse, so the last such line of a run is its error; the error of the
+//   first failed POV-Ray run is the edit target.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,16 +26,21 @@ struct CommandEnd {
   int status = 0;           // 127: not found or not started; 128+N: stopped by signal N
   bool isPovray = false;
   std::string transcript;   // what it printed (POV-Ray's runs), may be empty
+  std::filesystem::path folder;  // where it ran: POV-Ray names files relative to it
 };
 
-// Where the error is: the file as POV-Ray named it, and the line (1-based).
+// Where the error is: the file as POV-Ray named it, the line (1-based), POV-Ray's message
+// line, and the folder POV-Ray ran in (a relative file name starts there).
 struct EditTarget {
   std::string file;
   int line = 0;
+  std::string message;  // "File 'NAME' line N: Parse Error: ...", plain text
+  std::filesystem::path folder;
   bool operator==(const EditTarget&) const = default;
 };
 
-// The first "File 'NAME' line N:" in POV-Ray's output; nullopt when there is none.
+// The error of POV-Ray's output: its last "File 'NAME' line N:" line; nullopt when there is
+// none. `folder` is left empty.
 std::optional<EditTarget> findPovrayError(std::string_view transcript);
 
 class CommandReport {

@@ -223,6 +223,8 @@ void TextScreen::printLine(std::string_view text) {
     const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0);
     appendUtf8(line, control ? U'\uFFFD' : point);
   }
+  // The colour is the line's own: what a program prints next starts in the default colours.
+  if (terminal_->printColour >= 0) line += "\x1b[m";
   line += "\r\n";
   terminal_->feed(line);
 }

@@ -61,8 +61,9 @@ class TextScreen {
   // bottom. A UTF-8 sequence or an escape sequence split across calls is joined.
   void write(std::string_view bytes);
   // Plain text in a PC colour (0..15), as RAYDECK's own text mode prints: setColour then
-  // printLine. The colour holds until changed or clear(). A colour out of range is taken
-  // modulo 16. The text is shown as it is: escape bytes in it are not obeyed.
+  // printLine. The colour holds for RAYDECK's lines until changed or clear(); a program's
+  // output after a line starts in the default colours. A colour out of range is taken modulo
+  // 16. The text is shown as it is: escape bytes in it are not obeyed.
   void setColour(int pcColour);
   void printLine(std::string_view text);  // the text and CR LF
   void clear();                           // blank screen, cursor home, colours default
