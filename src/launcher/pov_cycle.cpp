@@ -39,10 +39,11 @@ std::string configuredEditor(const fs::path& folder) {
 // The failed commands stay on the screen until the user has read them.
 void showReport(const CommandReport& report, Console& console, ShellBatchHost& host, const fs::path& folder,
                 const BatchEnvironment& environment) {
-  console.write("\r\n\x1b[1;37;41m");
+  // The failures in bright red, the question in yellow, as a DOS program would show them.
+  console.write("\r\n\x1b[0;1;31m");
   const std::vector<std::string> lines = report.lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i + 1 == lines.size()) console.write("\x1b[0m\x1b[1;33m");
+    if (i + 1 == lines.size()) console.write("\x1b[0;1;33m");
     console.writeLine(lines[i]);
   }
   console.write("\x1b[0m");
@@ -56,7 +57,7 @@ void showReport(const CommandReport& report, Console& console, ShellBatchHost& h
     return;
   }
   fs::path file = target->file;
-  if (file.is_relative()) file = folder / file;
+  if (file.is_relative()) file = (target->folder.empty() ? folder : target->folder) / file;
   host.runEditor(editor, file, target->line, environment);
 }
 

@@ -44,7 +44,7 @@ HostCommand ShellBatchHost::translate(std::string_view line, const BatchEnvironm
 }
 
 void ShellBatchHost::note(std::string_view commandLine, int status, bool isPovray, std::string transcript) {
-  if (report_) report_->add(CommandEnd{std::string(commandLine), status, isPovray, std::move(transcript)});
+  if (report_) report_->add(CommandEnd{std::string(commandLine), status, isPovray, std::move(transcript), folder_});
 }
 
 void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& environment) {

@@ -14,6 +14,7 @@
 #   - F11 twice gives back the window's picture and its click mapping;
 #   - an idle panel and an idle text screen sleep: wake-ups and CPU over 10 s are reported and
 #     limited.
+# RAYDECK_KEEP_CAPTURES=FOLDER keeps the window captures there.
 set -uo pipefail
 source "$(dirname "$0")/sdl_session.bash"
 need_x_tools
@@ -26,8 +27,10 @@ replay="$RAYDECK_BINARY_DIR/tools/raydeck-replay"
 export HOME="$session_work/home"
 mkdir -p "$HOME"
 pov_pid=""
+keep_captures() { [ -n "${RAYDECK_KEEP_CAPTURES:-}" ] && mkdir -p "$RAYDECK_KEEP_CAPTURES" && cp "$session_work"/*.png "$RAYDECK_KEEP_CAPTURES/"; }
 fail() {
   echo "FAIL: $*"
+  keep_captures
   [ -f "$session_work/pov.err" ] && { echo "--- pov's errors"; cat "$session_work/pov.err"; }
   [ -n "$pov_pid" ] && kill "$pov_pid" 2>/dev/null
   exit 1
@@ -37,7 +40,8 @@ fail() {
 mkdir -p "$session_work/bin"
 cat >"$session_work/bin/note-editor" <<EDITOR
 #!/bin/sh
-{ echo "args: \$*"; if [ -t 0 ] && [ -t 1 ]; then echo "terminal: yes"; else echo "terminal: no"; fi; } > "$session_work/editor.txt"
+if [ -t 0 ] && [ -t 1 ]; then terminal=yes; else terminal=no; fi
+printf 'args: %s\nterminal: %s\n' "\$*" "\$terminal" > "$session_work/editor.txt"
 EDITOR
 # POV-Ray through a wrapper that notes its start and end; two threads keep the machine usable.
 cat >"$session_work/bin/povray" <<WRAPPER
@@ -266,3 +270,5 @@ pov_pid=""
 [ -f "$session_work/interrupted" ] || fail "the command was not stopped as Ctrl+C stops it"
 echo "closing the window during a command: stopped it with Ctrl+C and ended pov"
 echo "idle: $idle_report"
+keep_captures
+exit 0
