@@ -186,5 +186,17 @@ TEST(WindowCycle, ClosingTheWindowDuringACommandEndsTheCycleWithoutAnotherTurn) 
   EXPECT_EQ(console.keysRead, 0) << "nobody is left to read the report";
 }
 
+TEST(TerminalViewing, ViewOnTheTerminalSaysItNeedsTheWindowAndFails) {
+  testing::Workspace ws;
+  ws.write("chess.tga", "image");
+  TerminalConsole console;
+  ::testing::internal::CaptureStdout();
+  const ProcessEnd end = console.view(ws / "chess.tga");
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(end.status, 1);
+  EXPECT_NE(said.find("VIEW needs the window"), std::string::npos) << said;
+  EXPECT_NE(said.find("chess.tga"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace raydeck::launcher

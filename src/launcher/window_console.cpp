@@ -1,6 +1,7 @@
 #include "launcher/window_console.h"
 
 #include <csignal>
+#include <exception>
 
 namespace raydeck::launcher {
 
@@ -36,8 +37,14 @@ ProcessEnd WindowConsole::run(const std::vector<std::string>& argv, const std::f
   options.environment = environment;
   options.inputFd = redirect.input;
   options.outputFd = redirect.output;
-  const screenhost::PtyEnd end = host_.run(std::move(options), redirect.transcript);
-  return {end.status, end.signal};
+  try {
+    const screenhost::PtyEnd end = host_.run(std::move(options), redirect.transcript);
+    return {end.status, end.signal};
+  } catch (const std::exception& error) {
+    // No terminal or no process to be had: the command is not started, as DOS would say.
+    writeLine(std::string("pov: cannot start ") + argv.at(0) + ": " + error.what());
+    return {127, 0};
+  }
 }
 
 ProcessEnd WindowConsole::view(const std::filesystem::path& image) {

@@ -231,7 +231,21 @@ capture after-mark
 compare -metric AE "$session_work/before-f11.png" "$session_work/after-mark.png" null: >/dev/null 2>&1 &&
   fail "a click after F11 twice did not reach the mark"
 echo "F11 twice: the picture and the click mapping are back"
+
+# A held button still steps at the dialog's pace (every 2 ticks) though the window sleeps
+# between events: 1.2 s on the anti-aliasing dialog's raise button is over 5 steps of 0.01.
+click_at 599 112
+sleep 0.6
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(window_point 237 142) mousedown 1 sleep 1.2 mouseup 1
+sleep 0.3
+click_at 142 186
+sleep 0.3
 quit_pov
+threshold=$(dd if="$ws/raydeck.cfg" bs=1 skip=387 count=3 status=none)
+awk -v t="$threshold" 'BEGIN { exit !(t - 0.30 >= 0.05) }' ||
+  fail "a held raise button took the threshold from .30 to $threshold only"
+echo "a held button: the threshold stepped from .30 to $threshold in 1.2 s"
 [ "$(dd if="$ws/raydeck.cfg" bs=1 skip=398 count=2 status=none)" = " 0" ] ||
   fail "the anti-aliasing click was not saved: $(dd if="$ws/raydeck.cfg" bs=1 skip=398 count=2 status=none)"
 

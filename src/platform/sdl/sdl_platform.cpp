@@ -59,9 +59,10 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::startTurn() {
   unreportedPresses_.clear();
   keyboard_.clear();
-  buttonsDown_ = buttonsOfState(SDL_GetMouseState(nullptr, nullptr));
+  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
   closeRequested_ = false;
   warpPending_ = false;
+  reportedPastPress_ = false;
   eventsAtMouseReading_ = eventsAtKeyReading_ = ~std::uint64_t{0};
   textureStale_ = true;
   repaint_ = true;
@@ -174,7 +175,14 @@ void SdlPlatform::quitIfClosed() {
 
 // ---- Pointer and keyboard -------------------------------------------------------------------
 
-void SdlPlatform::pointerReset() { pointerMoveTo(kScreenWidth / 2, kScreenHeight / 2); }
+void SdlPlatform::pointerReset() {
+  // As the mouse driver's reset: the buttons are read afresh from the display (a release made
+  // while the window was hidden, for the DOS shell, never reached it) and no press is pending.
+  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  unreportedPresses_.clear();
+  reportedPastPress_ = false;
+  pointerMoveTo(kScreenWidth / 2, kScreenHeight / 2);
+}
 
 void SdlPlatform::setPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -217,13 +225,15 @@ MouseReading SdlPlatform::readMouse() {
   present();
   // Nothing can have changed if no event came since the previous reading: then sleep until one
   // comes (for a short while only with a button held). One wait on the display connection.
-  const bool quiet = unreportedPresses_.empty() && eventsHandled_ == eventsAtMouseReading_;
+  // A reading that reported a past press did not show the state of now: the next one must.
+  const bool quiet = unreportedPresses_.empty() && eventsHandled_ == eventsAtMouseReading_ && !reportedPastPress_;
   handleEvents(!quiet ? 0 : buttonsDown_ != 0 ? kHeldWaitMs : kWaitForEvent);
   quitIfClosed();
   eventsAtMouseReading_ = eventsHandled_;
   // A click that began since the previous reading is reported where it was made, even when the
   // button is up again or the pointer has moved on: the main loop polls only every tick.
-  if (!unreportedPresses_.empty()) {
+  reportedPastPress_ = !unreportedPresses_.empty();
+  if (reportedPastPress_) {
     const MouseReading reading = unreportedPresses_.front().reading;
     unreportedPresses_.pop_front();
     return reading;

@@ -107,6 +107,7 @@ class SdlPlatform : public HostPlatform {
   std::uint64_t eventsHandled_ = 0;
   std::uint64_t eventsAtMouseReading_ = ~std::uint64_t{0};
   std::uint64_t eventsAtKeyReading_ = ~std::uint64_t{0};
+  bool reportedPastPress_ = false;  // the latest reading was a press from the queue
 
   std::deque<Key> keyboard_;
   std::uint64_t inputOrder_ = 0;
