@@ -226,6 +226,9 @@ TEST(PtyProcess, AProgramThatCannotStartEndsWith127AndTheReason) {
   }
   fs::remove(notProgram);
   EXPECT_THROW(PtyProcess(PtyOptions{}, nullptr, nullptr), std::invalid_argument);
+  PtyOptions noRows = program({"/bin/true"});
+  noRows.rows = 0;
+  EXPECT_THROW(PtyProcess(noRows, nullptr, nullptr), std::invalid_argument);
 }
 
 TEST(PtyProcess, RedirectedStreamsReplaceStandardInputAndOutput) {

@@ -123,6 +123,15 @@ TEST(TextScreen, SequencesSplitAcrossWritesAreJoined) {
   EXPECT_EQ(screen.rowText(0), "\u2500R");
 }
 
+TEST(TextScreen, DecLineDrawingBecomesBoxCharacters) {
+  // What ncurses programs send for their frames without a UTF-8 locale.
+  TextScreen screen;
+  screen.write("\x1b(0lqk\r\nx x\r\nmqj\x1b(Bq");
+  EXPECT_EQ(screen.rowText(0), "\u250C\u2500\u2510");
+  EXPECT_EQ(screen.rowText(1), "\u2502 \u2502");
+  EXPECT_EQ(screen.rowText(2), "\u2514\u2500\u2518q");  // back to ASCII after ESC ( B
+}
+
 TEST(TextScreen, CursorMovesAndHidesAsTheProgramSays) {
   TextScreen screen;
   screen.write("\x1b[5;10Hx");
@@ -250,11 +259,21 @@ TEST(TextScreen, KeysSendTheBytesAnXtermSends) {
 
 TEST(TextScreen, AnswersQueriesForTheProgram) {
   TextScreen screen;
-  screen.write("\x1b[3;4H\x1b[6n");
+  screen.write("\x1b[3;4H\x1b[6n\x1b[H");
   EXPECT_EQ(screen.takeAnswers(), "\x1b[3;4R");
   EXPECT_EQ(screen.takeAnswers(), "");  // taken once
   screen.write("\x1b[5n");                // status: ok
   EXPECT_EQ(screen.takeAnswers(), "\x1b[0n");
+  // The colours, which vim asks for to pick its dark scheme, split across writes too.
+  screen.write("\x1b]11;?\a\x1b]1");
+  screen.write("0;?\x1b\\");
+  EXPECT_EQ(screen.takeAnswers(), "\x1b]11;rgb:0000/0000/0000\x1b\\\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\");
+  screen.write("\x1b]10;?\x1b");  // cut inside its terminator
+  screen.write("\\x");
+  EXPECT_EQ(screen.takeAnswers(), "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\");
+  EXPECT_EQ(screen.cell(0, 0).character, U'x');  // the text after it is not held back
+  screen.write("\x1b]12;?\a");  // other queries: no answer, no fault
+  EXPECT_EQ(screen.takeAnswers(), "");
 }
 
 class TextScreenDrawing : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "launcher/console.h"
 #include "launcher/pov_cycle.h"
 #include "launcher/render_log.h"
@@ -43,7 +43,7 @@ class PlayedConsole : public Console {
   int readKeyOrClick() override { return readKey(); }
   ProcessEnd run(const std::vector<std::string>& argv, const fs::path&, const std::vector<std::string>&,
                  StreamRedirect redirect) override {
-    const std::string line = argv.size() == 3 ? argv[2] : argv.at(0);
+    const std::string line = argv.size() >= 3 ? argv.back() : argv.at(0);
     commands.push_back(line);
     const bool povray = line.find("povray") != std::string::npos;
     if (povray) {

@@ -1,12 +1,14 @@
 #include "launcher/pov_cycle.h"
 
-#include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <ostream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "core/settings.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "record/settings.h"
 #include "launcher/batch_interpreter.h"
 #include "launcher/command_report.h"
 #include "launcher/console.h"
@@ -20,16 +22,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// No script RAYDECK writes comes near this; anything longer (a link to a device, a runaway
+// command) is refused instead of read into memory without end.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+struct ScriptRead {
+  std::string bytes;
+  std::string error;  // empty when the script was read whole
+};
+
+// Opened without blocking, so that a FIFO in the script's place reads as what it holds now
+// instead of waiting for a writer.
+ScriptRead readScript(const fs::path& file) {
+  ScriptRead read;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    read.error = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return read;
+  }
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n < 0) {
+      read.error = "cannot read " + file.string() + ": " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    read.bytes.append(chunk, static_cast<std::size_t>(n));
+    if (read.bytes.size() > kMaxScriptBytes) {
+      read.error = file.string() + " is longer than 1 MiB; it is not run";
+      break;
+    }
+  }
+  ::close(fd);
+  return read;
 }
 
 // The editor of the workspace's settings (entry 8 of the path table); "" when unreadable.
 std::string configuredEditor(const fs::path& folder) {
-  const std::string bytes = readWhole(folder / kSettingsFileName);
+  const std::string bytes = readScript(folder / kSettingsFileName).bytes;
   if (bytes.empty()) return {};
   const Settings settings =
       decodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -102,9 +135,14 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
     fs::path script = scripts.front();
     for (const fs::path& candidate : scripts)
       if (candidate.filename() == "ctrl.bat") script = candidate;
+    const ScriptRead read = readScript(script);
+    if (!read.error.empty()) {
+      errors << "pov: " << read.error << "\n";
+      return 1;
+    }
     CommandReport report;
     ShellBatchHost host(options.folder, console, options.reportFailures ? &report : nullptr);
-    const BatchEnd scriptEnd = runBatch(readWhole(script), environment, host);
+    const BatchEnd scriptEnd = runBatch(read.bytes, environment, host);
     if (console.closed()) return 0;
     if (report.needsAttention()) showReport(report, console, host, options.folder, environment);
     if (scriptEnd == BatchEnd::EndOfScript || console.closed()) return 0;

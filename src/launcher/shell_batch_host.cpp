@@ -60,7 +60,9 @@ void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& e
   StreamRedirect redirect;
   if (command.runsPovray) redirect.transcript = &transcript;
   const auto clockStart = std::chrono::steady_clock::now();
-  const ProcessEnd end = console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries(), redirect);
+  // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
+  const ProcessEnd end =
+      console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder_, environment.entries(), redirect);
   const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart);
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
@@ -102,7 +104,7 @@ void ShellBatchHost::runEditor(std::string_view editorCommand, const fs::path& f
     return;
   }
   const std::string shellLine = editor.shellLine + " +" + std::to_string(line) + " " + shellQuote(file.string());
-  console_.run({"/bin/sh", "-c", shellLine}, folder_, environment.entries());
+  console_.run({"/bin/sh", "-c", "--", shellLine}, folder_, environment.entries());
 }
 
 std::vector<fs::path> ShellBatchHost::matchingEntries(std::string_view pattern) const {

@@ -206,6 +206,9 @@ struct PtyProcess::State {
 PtyProcess::PtyProcess(PtyOptions options, std::function<void(std::string_view)> onOutput, std::function<void()> onEnd)
     : state_(std::make_shared<State>()) {
   if (options.argv.empty() || options.argv[0].empty()) throw std::invalid_argument("PtyProcess: no program to run");
+  if (options.rows < 1 || options.rows > 1000 || options.columns < 1 || options.columns > 1000)
+    throw std::invalid_argument("PtyProcess: a terminal of " + std::to_string(options.rows) + " rows and " +
+                                std::to_string(options.columns) + " columns");
   state_->onOutput = std::move(onOutput);
   state_->onEnd = std::move(onEnd);
 

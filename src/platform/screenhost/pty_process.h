@@ -6,10 +6,12 @@
 //   it opens the terminal), started with vfork so the cost does not grow with pov's size, so
 //   Ctrl+C (interrupt()) reaches the terminal's foreground process group, as a typed Ctrl+C
 //   would, and never the owner.
-// - One reader thread per process, blocked in poll() on the terminal (and on a wake-up pipe
-//   for the destructor), so nothing burns a core while the program is quiet. It delivers each
-//   chunk in order, then onEnd once, after the last chunk, when the terminal has closed and the
-//   child is reaped.
+// - One reader thread per process, blocked in poll() on the terminal, the child's pidfd and a
+//   wake-up pipe, so nothing burns a core while the program is quiet. It delivers each chunk in
+//   order, then onEnd once, after the last chunk, once the child is reaped and the terminal has
+//   closed (or, when a background job of the program keeps it open, has been quiet 100 ms).
+// - Keys are written without blocking the owner: what the terminal does not take at once is
+//   written by the reader thread as the program reads.
 // - A child that cannot be started (no such program, a folder it cannot enter) writes the
 //   reason to its terminal and exits 127, so the owner sees it like any other output.
 // - Redirected streams: an inputFd / outputFd replaces the child's stdin / stdout; stderr
@@ -50,7 +52,7 @@ class PtyProcess {
   // reader thread with each chunk the program writes to the terminal, in order; `onEnd` once,
   // on that thread, after the last chunk. A program that cannot be started gives a chunk with
   // the reason and ends with status 127. Throws std::system_error when no pseudo-terminal or
-  // thread can be had, and std::invalid_argument for an empty argv.
+  // thread can be had, and std::invalid_argument for an empty argv or a size outside 1..1000.
   PtyProcess(PtyOptions options, std::function<void(std::string_view)> onOutput, std::function<void()> onEnd);
   ~PtyProcess();  // ends the program (SIGHUP, then SIGKILL) and joins the reader
   PtyProcess(const PtyProcess&) = delete;

@@ -143,6 +143,7 @@ struct TextScreen::Terminal {
   int printColour = -1;           // the colour of printLine, -1 the terminal's pen as it is
   std::string answers;            // the terminal's replies to the program
   std::string* keyBytes = nullptr;  // while set, output is key input, not an answer
+  std::string heldString;           // an OSC or DCS string whose end has not come yet
 
   Terminal() {
     vt = vterm_new(kRows, kColumns);
@@ -161,6 +162,16 @@ struct TextScreen::Terminal {
         .sb_popline = nullptr,
     };
     vterm_screen_set_callbacks(screen, &callbacks, this);
+    static const VTermParserCallbacks fallbacks = {
+        .text = nullptr,
+        .control = nullptr,
+        .escape = nullptr,
+        .csi = nullptr,
+        .osc = &Terminal::onOsc,
+        .dcs = nullptr,
+        .resize = nullptr,
+    };
+    vterm_screen_set_unrecognised_fallbacks(screen, &fallbacks, this);
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
   }
@@ -196,6 +207,22 @@ struct TextScreen::Terminal {
     return 1;
   }
 
+  // A program asking for the terminal's colours (OSC 10 and 11, as vim does to choose its
+  // light or dark scheme) is told the text screen's: light grey on black.
+  static int onOsc(const char* command, std::size_t length, void* user) {
+    const std::string_view query(command, length);
+    auto* self = static_cast<Terminal*>(user);
+    if (query == "10;?") {
+      self->answers += "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\";
+      return 1;
+    }
+    if (query == "11;?") {
+      self->answers += "\x1b]11;rgb:0000/0000/0000\x1b\\";
+      return 1;
+    }
+    return 0;
+  }
+
   void feed(std::string_view bytes) {
     if (!bytes.empty()) vterm_input_write(vt, bytes.data(), bytes.size());
   }
@@ -204,7 +231,39 @@ struct TextScreen::Terminal {
 TextScreen::TextScreen() : terminal_(std::make_unique<Terminal>()) {}
 TextScreen::~TextScreen() = default;
 
-void TextScreen::write(std::string_view bytes) { terminal_->feed(bytes); }
+namespace {
+
+// libvterm drops an OSC or DCS string (a title, a colour query) cut by the end of a write: the
+// start of the last string that is not yet ended, or npos.
+std::size_t unendedStringStart(std::string_view bytes) {
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) continue;
+    if (std::string_view("]P_^X").find(bytes[i + 1]) == std::string_view::npos) continue;
+    const std::string_view rest = bytes.substr(i + 2);
+    const bool ended = rest.find('\a') != std::string_view::npos || rest.find("\x1b\\") != std::string_view::npos;
+    return ended ? std::string_view::npos : i;
+  }
+  return std::string_view::npos;
+}
+
+constexpr std::size_t kLongestHeldString = 4096;  // past that it is no string a terminal keeps
+
+}  // namespace
+
+void TextScreen::write(std::string_view bytes) {
+  std::string joined;
+  if (!terminal_->heldString.empty()) {
+    joined = std::exchange(terminal_->heldString, {});
+    joined.append(bytes);
+    bytes = joined;
+  }
+  const std::size_t held = unendedStringStart(bytes);
+  if (held != std::string_view::npos && bytes.size() - held <= kLongestHeldString) {
+    terminal_->heldString.assign(bytes.substr(held));
+    bytes = bytes.substr(0, held);
+  }
+  terminal_->feed(bytes);
+}
 
 void TextScreen::setColour(int pcColour) {
   pcColour = ((pcColour % 16) + 16) % 16;
@@ -231,6 +290,7 @@ void TextScreen::printLine(std::string_view text) {
 
 void TextScreen::clear() {
   vterm_screen_reset(terminal_->screen, 1);
+  terminal_->heldString.clear();
   terminal_->printColour = -1;
   terminal_->cursorVisible = true;
   terminal_->reverseScreen = false;

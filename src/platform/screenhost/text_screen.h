@@ -11,6 +11,9 @@
 //   nearest of the 16 by distance in RGB. The default colours are light grey on black.
 // - Bold makes a normal foreground bright and reverse video swaps the colours, as a PC
 //   terminal shows them (reverse after bold). Blink, italic and underline are not shown.
+// - The terminal answers a program's queries (cursor position, status, and its colours, light
+//   grey on black, so vim picks its dark scheme) through takeAnswers(). A string sequence (a
+//   title, a query) cut by the end of a write is held until its end arrives, at most 4 KB.
 // - generation() counts every change to a cell or the cursor, so the window redraws only when
 //   it moved; drawing is a pure function of the cells.
 // - Not thread-safe: one thread feeds and reads it (the window's).

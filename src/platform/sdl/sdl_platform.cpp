@@ -8,6 +8,7 @@
 
 #include "platform/sdl/command_shell.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/window_identity.h"
 
 namespace raydeck {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sdl/window_identity.h"
+
 namespace raydeck {
 
 namespace {
@@ -26,7 +28,7 @@ SdlWindow::SdlWindow() {
   // Ctrl+C and SIGTERM keep their default actions; only the window's close button is QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
+  if (startVideoAsRaydeck() != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
   // With no display SDL falls back to drawing off screen: a window nobody sees and that takes
   // no input, so the program could never be left. Only a driver asked for by name is taken.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -46,6 +48,7 @@ SdlWindow::SdlWindow() {
     throw DisplayUnavailable(sdlFailure("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(window_, kPanelWidth, kPanelHeight);
+  setWindowIdentity(window_);
 
   // The dummy driver has only the software renderer, and nothing to wait for a refresh of.
   if (!driver || std::strcmp(driver, "dummy") != 0)
