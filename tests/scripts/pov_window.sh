@@ -3,7 +3,8 @@
 # The one window of pov, driven under Xvfb as a user drives it (xdotool) and read back from
 # window captures:
 #   - the window is the same before, during and after a render turn, and during a slow render
-#     it shows the text screen with POV-Ray's output, changing as the render goes;
+#     it shows the text screen with POV-Ray's output, changing as the render goes; Ctrl+C in
+#     the window stops the render and not pov;
 #   - a scene with a parse error leaves the text screen up (still there 3 s later) until a key,
 #     and E opens the editor of the settings with +N and the file, on a terminal;
 #   - SHOW THE LAST IMAGE (VIEW) shows the image, scaled and letterboxed, until a click;
@@ -169,6 +170,20 @@ wait_for 60 shows_panel after-render || fail "the panel did not come back after 
 same_window "after the render"
 [ -f "$ws/images/marbles.tga" ] || fail "no image"
 grep -q "Render Statistics" "$ws/render.log" 2>/dev/null || fail "render.log does not hold POV-Ray's output"
+
+# Ctrl+C in the window stops the render only: the panel comes back at once (a render the user
+# stopped is no failure) and pov goes on.
+rm -f "$session_work/pov-running"
+click_at 557 402
+wait_for 10 test -f "$session_work/pov-running" || fail "POV-Ray did not start again"
+sleep 1.5
+xdotool key ctrl+c
+wait_for 10 shows_panel after-interrupt || fail "Ctrl+C did not stop the render and bring the panel back"
+kill -0 "$pov_pid" 2>/dev/null || fail "Ctrl+C in the window ended pov"
+same_window "after Ctrl+C"
+# POV-Ray's own 2, or 130 when the shell that ran it was stopped with it.
+grep -qE "Exit status: (2|130) " "$ws/render.log" || fail "render.log: $(grep -a "Exit status" "$ws/render.log")"
+echo "Ctrl+C: the render stopped, the panel back in the same window"
 
 # Parse error at line 3: the report stays, E edits.
 printf 'camera { location <0, 0, -3> look_at 0 }\nsphere { 0, 1 pigment { rgb 1 } }\nlight_source { <2, 4, -3> rgb 1 }\n#declare = 1;\n' \
