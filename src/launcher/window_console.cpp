@@ -56,7 +56,12 @@ ProcessEnd WindowConsole::view(const std::filesystem::path& image) {
     writeLine(std::string("VIEW: ") + error.what());
     return {1, 0};
   }
-  return host_.view(picture) ? ProcessEnd{0, 0} : kHungUp;
+  try {
+    return host_.view(picture) ? ProcessEnd{0, 0} : kHungUp;
+  } catch (const std::exception& error) {
+    writeLine("VIEW: " + image.string() + ": cannot be shown: " + error.what());
+    return {1, 0};
+  }
 }
 
 }  // namespace raydeck::launcher

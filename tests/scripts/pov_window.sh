@@ -7,7 +7,8 @@
 #     the window stops the render and not pov;
 #   - a scene with a parse error leaves the text screen up (still there 3 s later) until a key,
 #     and E opens the editor of the settings with +N and the file, on a terminal;
-#   - SHOW THE LAST IMAGE (VIEW) shows the image, scaled and letterboxed, until a click;
+#   - SHOW THE LAST IMAGE (VIEW) shows the image, scaled and letterboxed, until a click (one
+#     wider than a texture too);
 #   - DOS SHELL, with no terminal and no terminal emulator: typing a command and exit there
 #     runs it in the workspace and brings the panel back;
 #   - vim, from a name box, opens the file, takes typed text and saves it;
@@ -215,6 +216,13 @@ idle "VIEW"
 xdotool click 1
 wait_for 10 shows_panel after-view || fail "the panel did not come back after a click on the image"
 echo "VIEW: the image in the window until a click"
+# An image wider than any texture is thinned out, not refused.
+convert -size 9000x40 xc:'#00FF00' "$ws/images/marbles.tga"
+click_at 117 57
+wait_for 10 test "$(capture wide; pixel wide 640 480)" = "srgb(0,255,0)" ||
+  fail "VIEW does not show an image 9000 pixels wide: the centre is $(pixel wide 640 480)"
+xdotool click 1
+wait_for 10 shows_panel after-wide || fail "the panel did not come back after the wide image"
 
 # DOS SHELL: the user's shell on the text screen; PATH without any terminal emulator.
 at=$(pointer_at)

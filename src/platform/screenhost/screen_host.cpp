@@ -1,11 +1,13 @@
 #include "platform/screenhost/screen_host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/sdl/key_codes.h"
 
@@ -14,6 +16,9 @@ extern char** environ;
 namespace raydeck::screenhost {
 
 namespace {
+
+// The largest side of a picture the window is given (textures of 4096 are made everywhere).
+constexpr int kLargestPicture = 4096;
 
 // After Ctrl+C for a closed window, how long the program may take to end before it is hung up.
 constexpr auto kInterruptGrace = std::chrono::milliseconds(1500);
@@ -109,11 +114,29 @@ void ScreenHost::drawText() {
 
 bool ScreenHost::view(const RgbImage& image) {
   if (closed_) return false;
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    throw std::invalid_argument("the image has no pixels");
+  // A texture has a largest size (often 8192 or 16384): a larger render is thinned out first,
+  // which the screen could not show any finer anyway.
+  const int step = std::max({1, (image.width + kLargestPicture - 1) / kLargestPicture,
+                             (image.height + kLargestPicture - 1) / kLargestPicture});
+  RgbImage thinned;
+  const RgbImage* shown = &image;
+  if (step > 1) {
+    thinned.width = image.width / step;
+    thinned.height = image.height / step;
+    thinned.pixels.reserve(static_cast<std::size_t>(thinned.width) * static_cast<std::size_t>(thinned.height));
+    for (int y = 0; y < thinned.height; ++y)
+      for (int x = 0; x < thinned.width; ++x)
+        thinned.pixels.push_back(image.pixels[static_cast<std::size_t>(y) * step * image.width + static_cast<std::size_t>(x) * step]);
+    shown = &thinned;
+  }
   forgetInput();
-  window_.usePicture(image.width, image.height, PictureFit::Aspect);
+  window_.usePicture(shown->width, shown->height, PictureFit::Aspect);
   window_.show();
   shown_ = Shown::Image;
-  window_.showFrame(image.pixels);
+  window_.showFrame(shown->pixels);
   while (!closed_ && typed_.empty() && clicks_ == 0) pump(-1);
   forgetInput();
   if (closed_) return false;

@@ -64,6 +64,8 @@ class ScreenHost : private TextMode {
   // `clickCounts` a mouse click gives kClicked; kWindowClosed once the window is closed.
   int waitKey(bool clickCounts);
   // Shows the image scaled to fit until a key or a click; false when the window was closed.
+  // Throws std::invalid_argument for an image without pixels, DisplayUnavailable when the
+  // window cannot take it.
   bool view(const RgbImage& image);
   // Every key and click so far is forgotten (before a question the user must answer).
   void forgetInput();
