@@ -86,17 +86,22 @@ std::optional<int> runInWindow(const CycleOptions& cycle, bool inProcess, const 
   options.reportFailures = true;
   if (inProcess) {
     options.turn = [&]() -> ProcessEnd {
-      // Every error of a turn is shown on the text screen; its CTRL.BAT is never run.
+      // Every error of a turn is shown on the text screen, and kept on stderr for after the
+      // window; its CTRL.BAT is never run.
+      const auto report = [&](const std::string& text) {
+        console.writeLine("raydeck: " + text);
+        std::cerr << "raydeck: " << text << "\n";
+      };
       try {
         host->platform().startTurn();
         raydeck::runRaydeck(host->platform());
         return {0, 0};
       } catch (const raydeck::FileError& error) {
-        console.writeLine(std::string("raydeck: ") + error.what());
+        report(error.what());
       } catch (const std::exception& error) {
-        console.writeLine(std::string("raydeck: ") + error.what());
+        report(error.what());
       } catch (...) {
-        console.writeLine("raydeck: stopped by an unknown error");
+        report("stopped by an unknown error");
       }
       return {1, 0};
     };

@@ -186,6 +186,14 @@ same_window "after Ctrl+C"
 grep -qE "Exit status: (2|130) " "$ws/render.log" || fail "render.log: $(grep -a "Exit status" "$ws/render.log")"
 echo "Ctrl+C: the render stopped, the panel back in the same window"
 
+# SHOW THE RENDER LOG: less on the text screen, q back to the panel.
+click_at 117 117
+wait_for 10 shows_text render-log || fail "SHOW THE RENDER LOG does not show the text screen"
+sleep 0.5
+xdotool type q
+wait_for 10 shows_panel after-log || fail "q in less did not bring the panel back"
+echo "SHOW THE RENDER LOG: less on the text screen"
+
 # Parse error at line 3: the report stays, E edits.
 printf 'camera { location <0, 0, -3> look_at 0 }\nsphere { 0, 1 pigment { rgb 1 } }\nlight_source { <2, 4, -3> rgb 1 }\n#declare = 1;\n' \
   >"$ws/scenes/marbles.pov"
@@ -285,6 +293,29 @@ xdotool key Return
 wait_for 10 shows_panel after-vim || fail "the panel did not come back after :wq"
 [ "$(head -1 "$ws/scenes/marbles.pov")" = "typed in vim" ] || fail "vim did not save: $(head -1 "$ws/scenes/marbles.pov")"
 echo "vim: opened the scene, took typed text and saved it"
+
+# ---- A turn that fails: its error on the text screen until a key, then pov ends ---------------
+quit_pov
+broken=$(new_workspace broken)
+rm -f "$broken/raydeck.cfg"
+mkdir "$broken/raydeck.cfg"  # a folder where the settings should be: RAYDECK cannot read them
+"$pov" "$broken" </dev/null >"$session_work/broken.out" 2>"$session_work/broken.err" &
+broken_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^RAYDECK$' | head -1) || true
+[ -n "$window" ] || fail "no window for the failing turn"
+wait_for 10 shows_text broken || fail "the failing turn's error is not on the text screen"
+sleep 1
+kill -0 "$broken_pid" 2>/dev/null || fail "pov did not wait for a key after the failing turn"
+xdotool key space
+status=0
+for _ in $(seq 50); do kill -0 "$broken_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$broken_pid" || status=$?
+[ "$status" -eq 1 ] || fail "pov exited $status after a failing turn"
+grep -q "raydeck.cfg" "$session_work/broken.err" || fail "the failing turn's error is not on stderr: $(cat "$session_work/broken.err")"
+grep -q "no CTRL.BAT is run" "$session_work/broken.err" || fail "stderr does not say that no CTRL.BAT ran"
+echo "a failing turn: its error shown until a key, then pov ended with 1"
+ws="$session_work/vim"
+start_pov "$ws"
 
 # ---- Closing the window during a command ------------------------------------------------------
 cat >"$session_work/bin/povray" <<WRAPPER
