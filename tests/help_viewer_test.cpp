@@ -363,12 +363,13 @@ TEST(HelpSource, EveryPageFitsTheFontAndTheWindowAndDescribesItsControls) {
       {4, {"[ POV FILES ]", "[ INC FILES ]", "[ DXF FILES ]", "[ DOC FILES ]", "PGUP AND PGDN BUTTONS", "ACCEPT",
            "CANCEL", "NAME BOX", "EDITOR"}},
       // The example is DOS batch, which the launcher runs itself.
-      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "DOS BATCH", "FOR",
+      {5, {"42", "EDIT BATCH", "%POVFILE%", "%INCFILE%", "%DXFFILE%", "RAYDECK.EXE", "DOS BATCH", "FOR", "VIEW",
            "COPY SCENES\\%POVFILE%.POV SCENES\\%POVFILE%.BAK"}},
       // The pick phase has no way out but a bar.
       {7, {"EDIT BATCH", "TITLE", "ACCEPT", "CLEAR", "CANCEL", "ENTER", "ESCAPE", "50", "80", "PICK ANY BAR"}},
-      // The shell hides the window; closing the window is QUIT.
-      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON", "TERMINAL", "CLOSING RAYDECK'S WINDOW"}},
+      // The shell runs on the text screen (in a terminal without pov); closing the window is QUIT.
+      {8, {"DOS SHELL", "EXIT", "QUIT", "RAYDECK.CFG", "RIGHT BUTTON", "TEXT SCREEN", "TERMINAL",
+           "CLOSING RAYDECK'S WINDOW"}},
       // The step buttons by their labels, "+" lowering: "left" and "right" would read as the
       // mouse buttons. CUSTOM is index 7, above 640 X 480, so it keeps VIDEO WHILE TRACING off.
       {9, {"VIDEO MODE", "TRACE QUALITY", "ANTI-ALIASING", "VIDEO WHILE TRACING", "WRITE TO FILE",

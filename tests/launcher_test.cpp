@@ -104,6 +104,9 @@ TEST(BatchStatements, AreRecognisedAsDosReadsThem) {
       {"EXIT", K::Exit, false, "", ""},
       {"IFFY", K::Command, false, "IFFY", ""},
       {"EXITING NOW", K::Command, false, "EXITING NOW", ""},
+      {"view  IMAGES\\CHESS.TGA ", K::View, false, "IMAGES\\CHESS.TGA", ""},
+      {"@VIEW", K::View, true, "", ""},
+      {"VIEWER X.TGA", K::Command, false, "VIEWER X.TGA", ""},
       {"  @  NANO X.POV  ", K::Command, true, "NANO X.POV", ""},
       {"   ", K::Empty, false, "", ""},
   };
@@ -572,10 +575,10 @@ TEST(StarterWorkspace, IsFilledOnceAndNeverOverwritten) {
   EXPECT_EQ(s.aaThreshold.held(), ".30");
   EXPECT_EQ(s.batchButtons[1].title.trimmed(), "LIST THE IMAGES");
   EXPECT_EQ(s.batchButtons[1].lines[0].trimmed(), "DIR " + named("IMAGES") + " /P");
-  EXPECT_EQ(s.batchButtons[3].title.trimmed(), "RENDER EVERY SCENE");
-  EXPECT_EQ(s.batchButtons[3].lines[0].trimmed(), "SET SIZE=+W320 +H240");
-  EXPECT_EQ(s.batchButtons[3].lines[1].trimmed(), "SET SCENES=" + named("SCENES"));
-  EXPECT_EQ(s.batchButtons[3].lines[4].trimmed(),
+  EXPECT_EQ(s.batchButtons[4].title.trimmed(), "RENDER EVERY SCENE");
+  EXPECT_EQ(s.batchButtons[4].lines[0].trimmed(), "SET SIZE=+W320 +H240");
+  EXPECT_EQ(s.batchButtons[4].lines[1].trimmed(), "SET SCENES=" + named("SCENES"));
+  EXPECT_EQ(s.batchButtons[4].lines[4].trimmed(),
             "FOR %%F IN (%SCENES%\\*.POV) DO POVRAY +I%%F %SIZE% +FT +L%INC% +O%IMAGES%\\");
   EXPECT_EQ(s.batchButtons[41].lines[9].held(), std::string(80, ' '));  // unused buttons are blank
 

@@ -308,6 +308,7 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
         // No preview window unless the switches ask for one; then the switches DOS POV-Ray
         // took from POVRAYOPT, before the command's own.
         povray.emplace();
+        command.runsPovray = true;
         command.shellLine += " -d";
         for (const std::string& option : blankSeparated(environment.get("POVRAYOPT").value_or(""))) {
           const std::string rewritten = povray37Switch(option);

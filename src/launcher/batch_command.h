@@ -49,6 +49,8 @@ struct HostCommand {
   // A program written as a DOS path that names nothing ("C:\\POVRAY\\povray" with no such
   // folder): the line is not run and DOS's "Bad command or file name" is shown instead.
   std::optional<std::string> missingProgram;
+  // The line runs POV-Ray (its output then goes to the render log).
+  bool runsPovray = false;
 };
 
 // A name through an alias (its base holds "~") where the command may create a file takes the

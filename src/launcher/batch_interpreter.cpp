@@ -391,6 +391,7 @@ class Interpreter {
         return {};
       case StatementKind::Exit: return {Step::Kind::Exit, ""};
       case StatementKind::Pov: return {Step::Kind::Pov, ""};
+      case StatementKind::View: host_.view(statement.text); return {};
       case StatementKind::Call:
         if (skipBlanks(statement.text).empty()) return {};
         return callBatch(statement.text);

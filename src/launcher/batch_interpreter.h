@@ -61,6 +61,8 @@ class BatchHost {
   // Asked before every line: true ends every batch file at once (a loop of GOTO never ends by
   // itself, as in DOS).
   virtual bool interrupted() { return false; }
+  // VIEW: shows the image a DOS path names until a key or a click ("" when none was given).
+  virtual void view(std::string_view dosFile) { print("VIEW cannot show images here"); }
 
   void print(std::string_view line) {
     write(line);

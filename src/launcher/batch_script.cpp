@@ -178,6 +178,11 @@ Statement parseStatement(std::string_view line) {
     statement.kind = StatementKind::Pause;
     return statement;
   }
+  if (const auto rest = afterWord(line, "VIEW", " \t")) {
+    statement.kind = StatementKind::View;
+    statement.text = std::string(trimBlanks(*rest));
+    return statement;
+  }
   if (afterWord(line, "POV", " \t")) {
     statement.kind = StatementKind::Pov;
     return statement;

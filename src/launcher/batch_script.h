@@ -66,6 +66,7 @@ enum class StatementKind {
   CdShow,     // CD alone: tells the current folder
   Pause,      // PAUSE: waits for a key
   Pov,        // POV: runs the launcher again, so the script ends here
+  View,       // VIEW FILE: shows an image until a key or a click
   Goto,       // GOTO LABEL: text is the label
   If,         // IF ...: text is what follows IF
   For,        // FOR %V IN (SET) DO ...: text is what follows FOR
@@ -79,7 +80,7 @@ struct Statement {
   StatementKind kind = StatementKind::Empty;
   bool quiet = false;  // the line began with "@": not echoed
   std::string text;    // Echo: the text; Cd: the folder; Command: the line; Set/SetShow: the name;
-                       // Goto, If, For, Call: what follows the command word
+                       // Goto, If, For, Call: what follows the command word; View: the file
   std::string value;   // Set: the value
 };
 

@@ -59,6 +59,11 @@ void TerminalConsole::write(std::string_view bytes) {
   std::cout << text << std::flush;
 }
 
+ProcessEnd Console::view(const std::filesystem::path& image) {
+  writeLine("VIEW needs the window: pov runs on a terminal here (" + image.filename().string() + " not shown)");
+  return {1, 0};
+}
+
 int TerminalConsole::readKey() {
   if (::isatty(STDIN_FILENO)) return waitForKey();
   unsigned char key = 0;

@@ -12,6 +12,8 @@
 //   error are the console's, except a stream the caller redirects (an open descriptor, which
 //   the console neither closes nor keeps). While it runs, Ctrl+C stops it and never the
 //   launcher. A program that cannot be started ends with status 127 and a line on the console.
+// - closed() turns true when the user closed the console's window: a command running then is
+//   stopped as Ctrl+C stops it, nothing more is run (status 129) and the cycle ends.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +41,12 @@ class Console {
   virtual int readKey() = 0;
   virtual ProcessEnd run(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                          const std::vector<std::string>& environment, StreamRedirect redirect = {}) = 0;
+  // Waits for a key or a mouse click (a click reads as Enter); -1 as for readKey.
+  virtual int readKeyOrClick() { return readKey(); }
+  // VIEW: shows a TGA or PNG image until a key or a click. Status 0 when it was shown, 1 with a
+  // line on the console when it cannot be (unreadable, or no window to show it in).
+  virtual ProcessEnd view(const std::filesystem::path& image);
+  virtual bool closed() const { return false; }
 
   // One line and its line end.
   void writeLine(std::string_view text) {

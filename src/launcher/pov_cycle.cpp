@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ostream>
 
+#include "record/settings.h"
 #include "launcher/batch_interpreter.h"
+#include "launcher/command_report.h"
 #include "launcher/console.h"
 #include "launcher/host_process.h"
 #include "launcher/shell_batch_host.h"
@@ -58,6 +60,40 @@ ScriptRead readScript(const fs::path& file) {
   return read;
 }
 
+// The editor of the workspace's settings (entry 8 of the path table); "" when unreadable.
+std::string configuredEditor(const fs::path& folder) {
+  const std::string bytes = readScript(folder / kSettingsFileName).bytes;
+  if (bytes.empty()) return {};
+  const Settings settings =
+      decodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return settings.path(kEditor).trimmed();
+}
+
+// The failed commands stay on the screen until the user has read them.
+void showReport(const CommandReport& report, Console& console, ShellBatchHost& host, const fs::path& folder,
+                const BatchEnvironment& environment) {
+  // The failures in bright red, the question in yellow, as a DOS program would show them.
+  console.write("\r\n\x1b[0;1;31m");
+  const std::vector<std::string> lines = report.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size()) console.write("\x1b[0;1;33m");
+    console.writeLine(lines[i]);
+  }
+  console.write("\x1b[0m");
+  const int key = console.readKeyOrClick();
+  const auto target = report.editTarget();
+  if (!target || (key != 'e' && key != 'E')) return;
+  const std::string editor = configuredEditor(folder);
+  if (editor.empty()) {
+    console.writeLine("No editor is set (SET PATHS, entry 8)");
+    console.readKeyOrClick();
+    return;
+  }
+  fs::path file = target->file;
+  if (file.is_relative()) file = (target->folder.empty() ? folder : target->folder) / file;
+  host.runEditor(editor, file, target->line, environment);
+}
+
 }  // namespace
 
 std::vector<fs::path> scriptFilesIn(const fs::path& folder) {
@@ -82,7 +118,10 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
         return 1;
       }
     }
-    const ProcessEnd end = console.run(options.command, options.folder, environment.entries());
+    if (console.closed()) return 0;
+    const ProcessEnd end =
+        options.turn ? options.turn() : console.run(options.command, options.folder, environment.entries());
+    if (console.closed()) return 0;
     if (end.status != 0) {
       errors << "pov: " << program << " " << end.describe() << "; no CTRL.BAT is run\n";
       return end.status;
@@ -101,8 +140,12 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
       errors << "pov: " << read.error << "\n";
       return 1;
     }
-    ShellBatchHost host(options.folder, console);
-    if (runBatch(read.bytes, environment, host) == BatchEnd::EndOfScript) return 0;
+    CommandReport report;
+    ShellBatchHost host(options.folder, console, options.reportFailures ? &report : nullptr);
+    const BatchEnd scriptEnd = runBatch(read.bytes, environment, host);
+    if (console.closed()) return 0;
+    if (report.needsAttention()) showReport(report, console, host, options.folder, environment);
+    if (scriptEnd == BatchEnd::EndOfScript || console.closed()) return 0;
   }
 }
 

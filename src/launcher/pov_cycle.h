@@ -4,9 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "launcher/host_process.h"
 
 namespace raydeck::launcher {
 
@@ -15,10 +18,17 @@ class Console;
 struct CycleOptions {
   std::vector<std::string> command;  // the program and its arguments, argv[0] a path
   std::filesystem::path folder;      // the workspace: RAYDECK's folder and CTRL.BAT's
+  // When set, a turn is this call instead of running `command` (RAYDECK inside pov): it ends
+  // as a program would, 0 after a hand-off.
+  std::function<ProcessEnd()> turn;
+  // At the end of each script, the commands that failed are listed on the console and a key
+  // (or a click) brings RAYDECK back; E first edits the file POV-Ray reported an error in.
+  bool reportFailures = false;
 };
 
 // Runs the cycle on `console` until a script without a POV line ends it (0), or the program fails or writes
-// no script (its status, or 1), with a message on `errors`.
+// no script (its status, or 1), with a message on `errors`. A console whose window was closed
+// ends the cycle (0): the hand-off had saved the settings.
 int runCycle(const CycleOptions& options, Console& console, std::ostream& errors);
 
 // The files of `folder` that DOS calls CTRL.BAT (any letter case), in byte order.

@@ -6,11 +6,14 @@
 #include <chrono>
 
 #include "launcher/batch_command.h"
+#include "launcher/command_report.h"
 #include "launcher/console.h"
 #include "launcher/dos_messages.h"
 #include "launcher/host_process.h"
+#include "launcher/render_log.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
+#include "platform/platform.h"
 
 namespace raydeck::launcher {
 
@@ -24,23 +27,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-bool isShellSyntax(std::string_view word) {
-  return word.find_first_of("'\"$`(){}[]=") != std::string_view::npos;
-}
-
-// A bare program name must be on PATH: a shell would only say "not found" where DOS says
-// "Bad command or file name". Words in shell terms, lines of the shell's own and paths are left
-// to the shell and the translation.
-bool programExists(std::string_view line, const CommandWorld& world) {
-  std::size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return true;
-  if (line.find_first_of(";&|`$") != std::string_view::npos) return true;  // a line of the shell's own
-  const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-  const std::string_view word = line.substr(start, end - start);
-  if (isShellSyntax(word) || word.find_first_of("\\/:") != std::string_view::npos) return true;
-  return world.findProgram(word).has_value();
-}
 
 }  // namespace
 
@@ -57,19 +43,30 @@ std::optional<fs::path> ShellBatchHost::temporaryFile() {
   return fs::path(name);
 }
 
-std::optional<int> ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& environment,
-                                              const HostRedirection& redirect) {
-  const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+CommandWorld ShellBatchHost::world(const BatchEnvironment& environment, const std::string& path) const {
+  (void)environment;
   CommandWorld world;
   world.resolvePath = [this](std::string_view dosPath, bool mayCreate) {
     return dosworld::resolveDosPath(dosPath, folder(),
                                     mayCreate ? dosworld::PathUse::MayCreate : dosworld::PathUse::Existing);
   };
-  world.findProgram = [&path](std::string_view name) { return findOnPath(name, path); };
+  world.findProgram = [path](std::string_view name) { return findOnPath(name, path); };
   world.expandPattern = [this](std::string_view pattern) { return matchingEntries(pattern); };
-  const HostCommand command = translateCommand(line, environment, world);
-  if (command.missingProgram || !programExists(line, world)) {
+  return world;
+}
+
+void ShellBatchHost::note(std::string_view commandLine, int status, bool isPovray, std::string transcript) {
+  if (report_) report_->add(CommandEnd{std::string(commandLine), status, isPovray, std::move(transcript), folder()});
+}
+
+std::optional<int> ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& environment,
+                                              const HostRedirection& redirect) {
+  const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+  const CommandWorld commandWorld = world(environment, path);
+  const HostCommand command = translateCommand(line, environment, commandWorld);
+  if (command.missingProgram) {
     print(dosmessage::kBadCommand);
+    note(line, 127, command.runsPovray);
     return std::nullopt;
   }
   // Redirected streams are opened here and closed once the command is done.
@@ -84,18 +81,59 @@ std::optional<int> ShellBatchHost::runCommand(std::string_view line, const Batch
   }
   // A file older than this was not written by the command.
   const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+  std::string transcript;
   StreamRedirect streams;
   streams.input = input.fd;
   streams.output = output.fd;
+  if (command.runsPovray) streams.transcript = &transcript;
+  const auto clockStart = std::chrono::steady_clock::now();
   // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
   const ProcessEnd end =
       console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder(), environment.entries(), streams);
+  const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart);
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)
       fs::rename(rename.written, rename.wanted, ec);
   }
+  if (command.runsPovray) {
+    try {
+      writeRenderLog(workspace_, RenderRecord{std::string(line), transcript, end.status, duration});
+    } catch (const FileError& error) {
+      print(std::string("pov: the render log is not kept: ") + error.what());
+    }
+  }
+  note(line, end.status, command.runsPovray, std::move(transcript));
   return end.status;
+}
+
+void ShellBatchHost::view(std::string_view dosFile) {
+  const std::string commandLine = "VIEW " + std::string(dosFile);
+  if (dosFile.empty()) {
+    print(dosmessage::kParameterMissing);
+    note(commandLine, 1, false);
+    return;
+  }
+  const auto host = dosworld::resolveDosPath(dosFile, folder(), dosworld::PathUse::Existing);
+  std::error_code ec;
+  if (!host || !fs::is_regular_file(*host, ec)) {
+    print("File not found - " + std::string(dosFile));
+    note(commandLine, 1, false);
+    return;
+  }
+  note(commandLine, console_.view(*host).status, false);
+}
+
+void ShellBatchHost::runEditor(std::string_view editorCommand, const fs::path& file, int line,
+                               const BatchEnvironment& environment) {
+  const std::string path = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+  const HostCommand editor = translateCommand(editorCommand, environment, world(environment, path));
+  if (editor.missingProgram) {
+    print(dosmessage::kBadCommand);
+    return;
+  }
+  const std::string shellLine = editor.shellLine + " +" + std::to_string(line) + " " + shellQuote(file.string());
+  console_.run({"/bin/sh", "-c", "--", shellLine}, folder(), environment.entries());
 }
 
 std::vector<fs::path> ShellBatchHost::matchingEntries(std::string_view pattern) const {

@@ -213,12 +213,14 @@ Settings starterSettings(const StarterHost& host) {
   }
   const std::string images = s.path(kTgaFiles).trimmed();
   const std::string scenes = s.path(kPovFiles).trimmed();
-  setButton(s, 1, "SHOW THE LAST IMAGE", {"XDG-OPEN " + images + "\\%POVFILE%.TGA"});
+  setButton(s, 1, "SHOW THE LAST IMAGE", {"VIEW " + images + "\\%POVFILE%.TGA"});
   setButton(s, 2, "LIST THE IMAGES", {"DIR " + images + " /P", "PAUSE"});
   setButton(s, 3, "LIST THE SCENES", {"DIR " + scenes + "\\*.POV /P", "PAUSE"});
+  // The last render's command line, output, status and time, a page at a time.
+  setButton(s, 4, "SHOW THE RENDER LOG", {"LESS RENDER.LOG"});
   // Every scene at the size of its own line; the folders go into variables so that the FOR
   // line stays within a button line's 80 characters whatever their length.
-  setButton(s, 4, "RENDER EVERY SCENE",
+  setButton(s, 5, "RENDER EVERY SCENE",
             {"SET SIZE=+W320 +H240", "SET SCENES=" + scenes, "SET INC=" + s.path(kIncFiles).trimmed(),
              "SET IMAGES=" + images, "FOR %%F IN (%SCENES%\\*.POV) DO POVRAY +I%%F %SIZE% +FT +L%INC% +O%IMAGES%\\",
              "PAUSE"});

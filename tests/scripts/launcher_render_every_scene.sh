@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The starter's RENDER EVERY SCENE button through the whole cycle with the real POV-Ray 3.7:
-# RAYDECK (the replay driver) presses batch button 4, whose FOR line renders every scene of the
+# RAYDECK (the replay driver) presses batch button 5, whose FOR line renders every scene of the
 # POV FILES folder into the images folder at the size of its own SET line (POV-Ray names each
 # image after the scene's host name, long ones too); then the next RAYDECK quits.
 source "$(dirname "$0")/launcher_common.bash"
@@ -16,7 +16,7 @@ run_pov --program "$work/turn"
 sed -i 's/SET SIZE=+W320 +H240/SET SIZE=+W64  +H48 /' "$ws/raydeck.cfg"
 grep -q "SET SIZE=+W64  +H48 " "$ws/raydeck.cfg" || fail "the starter button has no size line"
 
-turns 'click 100 118' 'click 600 462'
+turns 'click 100 138' 'click 600 462'
 run_pov --program "$work/turn"
 [ "$status" -eq 0 ] || fail "pov exited $status"
 [ "$(turns_run)" -eq 2 ] || fail "RAYDECK ran $(turns_run) times, not 2"

@@ -6,9 +6,12 @@
 # clicks: every turn's raydeck.cfg as the turn starts, the switches every render received, and
 # the whole raydeck.cfg at the end (everything not clicked exactly as the starter wrote it).
 # pov's resident memory and open descriptors are sampled at every turn and must stay flat; the
-# time per turn is reported.
+# time per turn is reported. With SOAK_THROUGH_WINDOW=1 (soak_window.sh, under Xvfb) pov keeps
+# its window for the whole soak, every turn and script on its text screen, and the window must
+# stay the same one.
 source "$(dirname "$0")/launcher_common.bash"
-unset DISPLAY WAYLAND_DISPLAY
+through_window=${SOAK_THROUGH_WINDOW:-0}
+[ "$through_window" = 1 ] || unset DISPLAY WAYLAND_DISPLAY
 turns=${SOAK_TURNS:-1000}
 ws="$work/ws"
 log="$work/turns"
@@ -24,6 +27,9 @@ echo "\$n \$rss \${#fds[@]}" >> "$log/memory"
 printf '%s|%s\n' "\$(dd if=raydeck.cfg bs=1 skip=398 count=10 status=none)" \
   "\$(od -An -tx1 -j440 -N2 raydeck.cfg | tr -d ' ')" >> "$log/settings"
 [ -f "$log/\$n" ] || { echo "no replay script for turn \$n" >&2; exit 99; }
+if [ "$through_window" = 1 ] && [ \$((n % 100)) -eq 2 ]; then
+  xdotool search --name '^RAYDECK\$' >> "$log/windows" 2>/dev/null || echo none >> "$log/windows"
+fi
 exec "$replay" "$log/\$n"
 TURN
 chmod +x "$work/turn"
@@ -32,7 +38,7 @@ chmod +x "$work/turn"
 mkdir -p "$log"
 echo 'click 600 462' > "$log/1"
 echo 1 > "$log/next"
-run_pov --program "$work/turn" "$ws"
+run_pov --terminal --program "$work/turn" "$ws"
 [ "$status" -eq 0 ] || fail "pov on a new workspace exited $status"
 cp "$ws/raydeck.cfg" "$work/starter.cfg"
 
@@ -92,7 +98,7 @@ for ((t = 1; t <= turns; t++)); do
 done
 echo 'click 600 462' > "$log/$((turns + 1))"
 echo 1 > "$log/next"
-rm -f "$log/memory" "$log/settings" "$log/calls"
+rm -f "$log/memory" "$log/settings" "$log/calls" "$log/windows"
 
 start=$(date +%s%N)
 run_pov --program "$work/turn" "$ws"
@@ -100,6 +106,12 @@ end=$(date +%s%N)
 [ "$status" -eq 0 ] || fail "pov exited $status"
 [ "$(($(cat "$log/next") - 1))" -eq $((turns + 1)) ] || fail "RAYDECK ran $(($(cat "$log/next") - 1)) times, not $((turns + 1))"
 [ "$(cat "$ws/ctrl.bat")" = $'@echo on\r' ] || fail "the last script is not the quit script"
+if [ "$through_window" = 1 ]; then
+  windows=$(sort -u "$log/windows" | tr '\n' ' ')
+  [ "$(sort -u "$log/windows" | wc -l)" -eq 1 ] && [ "$windows" != "none " ] ||
+    fail "not one window for the whole soak: $windows"
+  echo "one window for the whole soak: $windows($(wc -l < "$log/windows") samples)"
+fi
 
 # Every turn started from the settings the model expects and rendered with its switches.
 head -n "$turns" "$log/settings" | diff -q - "$work/expected-settings" > /dev/null ||

@@ -6,7 +6,9 @@
 # Floors, lowest first; folders sharing a floor may not include each other:
 #   platform, record, toolkit, program, mainscreen, dialogs + browser, core, launcher + tools.
 # The SDL backend (src/platform/sdl) includes only the platform floor, but for its main.cpp,
-# which starts the program and may include anything up to core.
+# which starts the program and may include anything up to core. The screen host of pov's window
+# (src/platform/screenhost) stands on the SDL backend: it includes the platform floor and the
+# SDL backend, and only the launcher includes it.
 set -euo pipefail
 source_root=${RAYDECK_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -20,6 +22,7 @@ check_tree() {  # ROOT: prints one line per bad include, returns 1 if there is o
         for (j = 1; j <= m; ++j) rank[names[j]] = i
       }
       rank["sdl"] = rank["platform"] + 0.5
+      rank["screenhost"] = rank["platform"] + 0.75
       bad = 0
     }
     # The floor of a path relative to the root: src/FOLDER/..., src/platform/sdl/... or tools/...
@@ -28,6 +31,7 @@ check_tree() {  # ROOT: prints one line per bad include, returns 1 if there is o
       if (parts[1] == "tools") return "tools"
       if (parts[1] != "src") return ""
       if (parts[2] == "platform" && parts[3] == "sdl") return "sdl"
+      if (parts[2] == "platform" && parts[3] == "screenhost") return "screenhost"
       return (parts[2] in rank && parts[3] != "") ? parts[2] : ""
     }
     function folder_of(path) { sub(/\/[^\/]*$/, "", path); return path }
@@ -49,7 +53,8 @@ check_tree() {  # ROOT: prints one line per bad include, returns 1 if there is o
       if (there == here) next
       if (here == "sdl" && relative ~ /\/main\.cpp$/ && rank[there] <= rank["core"]) next
       if (here == "sdl" && there != "platform") { report("includes \"" header "\": the SDL backend includes only the platform floor"); next }
-      if (there == "sdl") { report("includes \"" header "\": only the SDL backend includes its own headers"); next }
+      if (there == "sdl" && here != "screenhost") { report("includes \"" header "\": only the SDL backend includes its own headers"); next }
+      if (there == "screenhost" && here != "launcher") { report("includes \"" header "\": only the launcher includes the screen host"); next }
       if (rank[there] > rank[here]) report("includes \"" header "\" from the " there " floor, above the " here " floor")
       else if (rank[there] == rank[here]) report("includes \"" header "\" from the " there " floor, beside the " here " floor")
     }
@@ -60,13 +65,15 @@ check_tree() {  # ROOT: prints one line per bad include, returns 1 if there is o
 # The check itself on a small tree: one sound include of each kind, then the faults it must name.
 fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
-mkdir -p "$fixture"/src/{platform/sdl,record,toolkit,program,dialogs,browser,core} "$fixture/tools/replay"
+mkdir -p "$fixture"/src/{platform/sdl,platform/screenhost,record,toolkit,program,dialogs,browser,core,launcher} "$fixture/tools/replay"
 touch "$fixture"/src/platform/platform.h "$fixture"/src/platform/sdl/sdl_platform.h "$fixture"/src/record/settings.h \
   "$fixture"/src/toolkit/font.h "$fixture"/src/program/program.h "$fixture"/src/dialogs/help.h \
   "$fixture"/src/browser/picker.h "$fixture"/src/core/main_loop.h "$fixture"/tools/replay/replay.h
 printf '#include "platform/platform.h"\n#include "record/settings.h"\n#include <vector>\n' > "$fixture/src/toolkit/font.cpp"
 printf '#include "platform/sdl/sdl_platform.h"\n#include "core/main_loop.h"\n' > "$fixture/src/platform/sdl/main.cpp"
 printf '#include "replay.h"\n#include "core/main_loop.h"\n' > "$fixture/tools/replay/replay.cpp"
+printf '#include "platform/sdl/sdl_platform.h"\n#include "platform/platform.h"\n' > "$fixture/src/platform/screenhost/host.h"
+printf '#include "platform/screenhost/host.h"\n' > "$fixture/src/launcher/window.cpp"
 check_tree "$fixture" > "$fixture/sound.out" || { echo "sound includes rejected:"; cat "$fixture/sound.out"; exit 1; }
 
 printf '// one line first\n  #  include "program/program.h"\n' > "$fixture/src/toolkit/panels.cpp"
@@ -75,6 +82,7 @@ printf '#include "core/main_loop.h"\n' > "$fixture/src/platform/sdl/sdl_platform
 printf '#include "platform/sdl/sdl_platform.h"\n' > "$fixture/src/core/main_loop.cpp"
 printf '#include "toolkit/missing.h"\n' > "$fixture/src/record/settings.cpp"
 printf '#include "../core/main_loop.h"\n' > "$fixture/src/browser/picker.cpp"
+printf '#include "platform/screenhost/host.h"\n' > "$fixture/src/core/handoffs.cpp"
 mkdir -p "$fixture/src/newfloor" && printf '#pragma once\n' > "$fixture/src/newfloor/thing.h"
 status=0
 check_tree "$fixture" > "$fixture/faults.out" || status=$?
@@ -89,8 +97,9 @@ src/core/main_loop.cpp:1: includes "platform/sdl/sdl_platform.h": only the SDL b
 src/record/settings.cpp:1: includes "toolkit/missing.h", found neither beside it nor under src/
 src/browser/picker.cpp:1: includes "../core/main_loop.h": name headers from src/, not by "../"
 src/newfloor/thing.h: in a folder on no floor
+src/core/handoffs.cpp:1: includes "platform/screenhost/host.h": only the launcher includes the screen host
 EOF
-[ "$(wc -l < "$fixture/faults.out")" -eq 7 ] || { echo "more faults named than planted:"; cat "$fixture/faults.out"; exit 1; }
+[ "$(wc -l < "$fixture/faults.out")" -eq 8 ] || { echo "more faults named than planted:"; cat "$fixture/faults.out"; exit 1; }
 
 # The real tree.
 check_tree "$source_root" || { echo "the source folders do not read bottom-up (lines above)"; exit 1; }

@@ -5,8 +5,9 @@
 # headless display. After every step the window, scaled back to 640x480, must show the
 # headless shot's colours pixel for pixel (and every screen pixel must be a whole square of
 # the window's scale, the letterbox black); at the end raydeck.cfg and CTRL.BAT of both runs
-# must be the same bytes. On the way the program's CPU time is sampled while it sits idle in
-# the main screen, in a dialog and in a text field.
+# must be the same bytes. On the way the program's CPU time and wake-ups are sampled while it
+# sits idle in the main screen, a picker, a dialog and a text field: it must sleep until an
+# event comes.
 #
 # A failed comparison keeps the window's capture, the headless shot and a diff in
 # $RAYDECK_BINARY_DIR/window-tour; RAYDECK_TOUR_KEEP=1 keeps every capture there.
@@ -25,9 +26,11 @@ kept="$RAYDECK_BINARY_DIR/window-tour"
 rm -rf "$kept"
 mkdir -p "$kept"
 
-# Idle CPU above this share of one core (in per cent) fails the test; the aim is under 1 %,
-# but a loaded CI machine adds noise to a 10 s sample.
-idle_limit_percent=5
+# Idle: more than 2 wake-ups a second (all threads' voluntary context switches), or more than
+# 2 clock ticks of CPU in the 10 s (0.2 % of a core: a loaded machine's noise; the aim is
+# under 0.05 %, and polling costs far more), fails the test.
+idle_limit_wakeups=2
+idle_limit_ticks=2
 idle_seconds=10
 
 # ---- The tour ------------------------------------------------------------------------------
@@ -43,7 +46,7 @@ idle_seconds=10
 #   type TEXT    typed on the keyboard
 #   key K...     ENTER, ESC or BACKSPACE
 #   shot NAME    the window must equal the headless shot NAME
-#   idle NAME    (window only) the CPU time of 10 s of doing nothing
+#   idle NAME    (window only) the CPU time and wake-ups of 10 s of doing nothing
 #   resize W H   (window only) the window resized, so that the rest runs at another scale
 tour_steps() {
   cat <<'TOUR'
@@ -52,6 +55,7 @@ idle main-screen
 # The POV picker: twelve scenes on two pages, one a long name shown by its alias.
 click 57 12
 shot 02-pov-open
+idle picker
 click 80 202
 shot 03-pov-page-2
 click 35 202
@@ -310,25 +314,36 @@ check_shot() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+wakeups() {  # voluntary context switches of every thread of the process
+  local total=0 task value
+  for task in /proc/"$1"/task/*; do
+    value=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)
+    total=$((total + ${value:-0}))
+  done
+  echo "$total"
+}
 
-# idle_cpu NAME: the program's CPU time over 10 s of nothing happening, in per cent of a core
-# (and the X server's, which shows whether the window is repainted while nothing changes).
+# idle_cpu NAME: the program's CPU time and wake-ups over 10 s of nothing happening (and the X
+# server's CPU, which shows whether the window is repainted while nothing changes).
 idle_report=""
 idle_cpu() {
-  local hz before xbefore after xafter
+  local hz before xbefore after xafter woken
   hz=$(getconf CLK_TCK)
   before=$(cpu_ticks "$raydeck_pid")
   xbefore=$(cpu_ticks "$xvfb_pid")
+  woken=$(wakeups "$raydeck_pid")
   sleep "$idle_seconds"
   after=$(cpu_ticks "$raydeck_pid")
   xafter=$(cpu_ticks "$xvfb_pid")
+  woken=$(( ($(wakeups "$raydeck_pid") - woken) / idle_seconds ))
   local percent xpercent
   percent=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
   xpercent=$(awk -v t=$((xafter - xbefore)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
-  echo "idle CPU, $1: raydeck $percent % of one core (Xvfb $xpercent %) over ${idle_seconds} s"
-  idle_report+="$1 $percent% "
-  if awk -v p="$percent" -v limit="$idle_limit_percent" 'BEGIN { exit !(p > limit) }'; then
-    echo "raydeck is busy while idle, $1: $percent % of one core (limit $idle_limit_percent %)"
+  echo "idle, $1: raydeck $percent % of one core (Xvfb $xpercent %), $woken wake-ups a second, over ${idle_seconds} s"
+  idle_report+="$1 $percent% $woken/s; "
+  if [ $((after - before)) -gt "$idle_limit_ticks" ] || [ "$woken" -gt "$idle_limit_wakeups" ]; then
+    echo "raydeck is busy while idle, $1: $((after - before)) ticks, $woken wake-ups a second" \
+      "(limits $idle_limit_ticks ticks, $idle_limit_wakeups a second)"
     exit 1
   fi
 }
@@ -397,4 +412,4 @@ cmp "$(ctrl_bat "$windowed")" "$(ctrl_bat "$headless")" ||
 # The tour's changes are in the file: not a run that changed nothing on either side.
 cmp -s "$windowed/raydeck.cfg" "$seed/raydeck.cfg" && { echo "the tour changed no setting"; exit 1; }
 echo "raydeck.cfg and CTRL.BAT: the same bytes from both runs"
-echo "idle CPU (aim: under 1 % of one core): $idle_report"
+echo "idle (aim: under 0.05 % of one core, at most 2 wake-ups a second): $idle_report"

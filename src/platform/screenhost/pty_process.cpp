@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -234,15 +236,43 @@ PtyProcess::PtyProcess(PtyOptions options, std::function<void(std::string_view)>
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) {
+  // The terminal pair is made here; the child opens its end after setsid(), which makes it the
+  // child's controlling terminal (what forkpty does, without forkpty's fork).
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  std::array<char, 128> slaveName{};
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+      ::ptsname_r(master, slaveName.data(), slaveName.size()) != 0 || ::ioctl(master, TIOCSWINSZ, &size) != 0) {
     const int error = errno;
+    if (master >= 0) ::close(master);
     closeFd(state_->wakeRead);
     closeFd(state_->wakeWrite);
     throw std::system_error(error, std::generic_category(), "PtyProcess: no pseudo-terminal");
   }
+  // vfork: the child shares pov's memory until it calls execve, so starting a program costs
+  // the same whatever pov's size (a fork would copy the page tables of the window's renderer,
+  // several milliseconds). The child therefore only makes system calls on data made above.
+  // No handler of pov's may run in the child before it has reset them: every signal waits.
+  sigset_t all, parentMask;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &parentMask);
+  const pid_t child = ::vfork();
+  if (child < 0) {
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &parentMask, nullptr);
+    ::close(master);
+    closeFd(state_->wakeRead);
+    closeFd(state_->wakeWrite);
+    throw std::system_error(error, std::generic_category(), "PtyProcess: cannot start a process");
+  }
   if (child == 0) {
+    ::setsid();
+    const int terminal = ::open(slaveName.data(), O_RDWR);
+    if (terminal < 0) ::_exit(127);
+    ::ioctl(terminal, TIOCSCTTY, 0);
+    ::dup2(terminal, STDIN_FILENO);
+    ::dup2(terminal, STDOUT_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    if (terminal > STDERR_FILENO) ::close(terminal);
     // A program takes Ctrl+C, hang-ups and broken pipes as any program does, whatever its
     // parent ignores or blocks.
     for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(signal, SIG_DFL);
@@ -268,7 +298,7 @@ PtyProcess::PtyProcess(PtyOptions options, std::function<void(std::string_view)>
     writeAll(STDERR_FILENO, "\r\n");
     ::_exit(127);
   }
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::pthread_sigmask(SIG_SETMASK, &parentMask, nullptr);
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   state_->master = master;
   state_->child = child;

@@ -2,7 +2,8 @@
 // terminal (TERM=xterm, 80x25) and everything it writes is handed to the owner as it comes.
 //
 // Choices:
-// - forkpty: the child gets its own session with the terminal as its controlling terminal, so
+// - The child gets its own session with the terminal as its controlling terminal (setsid, then
+//   it opens the terminal), started with vfork so the cost does not grow with pov's size, so
 //   Ctrl+C (interrupt()) reaches the terminal's foreground process group, as a typed Ctrl+C
 //   would, and never the owner.
 // - One reader thread per process, blocked in poll() on the terminal, the child's pidfd and a

@@ -14,21 +14,12 @@ namespace raydeck {
 
 namespace {
 
-// How long readMouse and readKey sleep when nothing has changed since the previous reading:
-// any event ends the wait at once, so input is never late; long enough that a loop polling
-// without pause stays well under 1% of a core (each wake costs a pass of the X event pump).
-constexpr int kIdleWaitMs = 25;
+// How long readMouse sleeps when nothing has changed but a button is held: the dialogs step a
+// held button every few ticks, so the loop must come round; any event ends the wait at once.
+constexpr int kHeldWaitMs = 25;
 
 // Presses kept for the next readings; more between two readings are not a user's clicks.
 constexpr std::size_t kMaxUnreportedPresses = 8;
-
-// The scale that fits the desktop: 2 where 1280x960 fits, else 1.
-int windowScale() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kScreenWidth && usable.h >= 2 * kScreenHeight)
-    return 2;
-  return 1;
-}
 
 std::uint16_t buttonBit(std::uint8_t sdlButton) {
   switch (sdlButton) {
@@ -41,90 +32,54 @@ std::uint16_t buttonBit(std::uint8_t sdlButton) {
   }
 }
 
-std::string sdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::uint16_t buttonsOfState(Uint32 state) {
+  std::uint16_t bits = 0;
+  for (std::uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+    if (state & SDL_BUTTON(button)) bits |= buttonBit(button);
+  return bits;
+}
 
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::filesystem::path folder)
-    : HostPlatform(std::move(folder)), terminal_(stdout, ::isatty(STDOUT_FILENO) != 0) {
-  // Ctrl+C and SIGTERM keep their default actions; only the window's close button is QUIT.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (startVideoAsRaydeck() != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
-  // With no display SDL falls back to drawing off screen: a window nobody sees and that takes
-  // no input, so the program could never be left. Only a driver asked for by name is taken.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (driver && std::strcmp(driver, "offscreen") == 0 && !(requested && *requested)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw DisplayUnavailable(
-        "no display to open the window on (no X server or Wayland compositor could be reached); "
-        "SDL_VIDEODRIVER=dummy runs without one");
-  }
+    : HostPlatform(std::move(folder)),
+      ownWindow_(std::make_unique<SdlWindow>()),
+      ownTextMode_(std::make_unique<TerminalTextMode>(*ownWindow_)),
+      window_(ownWindow_.get()),
+      textMode_(ownTextMode_.get()),
+      frame_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {}
 
-  const int scale = windowScale();
-  window_ = SDL_CreateWindow("RAYDECK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                             kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!window_) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw DisplayUnavailable(sdlFailure("cannot open the window"));
-  }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  setWindowIdentity(window_);
+SdlPlatform::SdlPlatform(SdlWindow& window, TextMode& textMode, std::filesystem::path folder)
+    : HostPlatform(std::move(folder)),
+      window_(&window),
+      textMode_(&textMode),
+      frame_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {}
 
-  // The dummy driver has only the software renderer, and nothing to wait for a refresh of.
-  if (!driver || std::strcmp(driver, "dummy") != 0)
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    const std::string failure = sdlFailure("cannot draw in the window");
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw DisplayUnavailable(failure);
-  }
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  createTexture();
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
-}
+SdlPlatform::~SdlPlatform() = default;
 
-SdlPlatform::~SdlPlatform() {
-  SDL_StopTextInput();
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
-}
-
-void SdlPlatform::createTexture() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
-  if (!texture_) throw DisplayUnavailable(sdlFailure("cannot make the screen texture"));
+void SdlPlatform::startTurn() {
+  unreportedPresses_.clear();
+  keyboard_.clear();
+  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  closeRequested_ = false;
+  warpPending_ = false;
+  reportedPastPress_ = false;
+  eventsAtMouseReading_ = eventsAtKeyReading_ = ~std::uint64_t{0};
   textureStale_ = true;
+  repaint_ = true;
 }
 
 // ---- Display --------------------------------------------------------------------------------
 
 void SdlPlatform::enterGraphicsMode() {
-  terminal_.resetColour();
-  if (!windowShown_) {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    windowShown_ = true;
-  }
+  textMode_->leave();
+  window_->usePicture(kScreenWidth, kScreenHeight, PictureFit::IntegerScale);
+  window_->show();
+  textureStale_ = true;
   repaint_ = true;
 }
 
-void SdlPlatform::enterTextMode() {
-  if (windowShown_) {
-    SDL_HideWindow(window_);
-    windowShown_ = false;
-  }
-  terminal_.clear();
-}
+void SdlPlatform::enterTextMode() { textMode_->enter(); }
 
 void SdlPlatform::uploadImage() {
   // The colour registers as the DAC shows them; the index buffer goes through them whole.
@@ -134,37 +89,23 @@ void SdlPlatform::uploadImage() {
     argb[i] = 0xFF000000u | static_cast<std::uint32_t>(dacTo8Bit(reg.red)) << 16 |
               static_cast<std::uint32_t>(dacTo8Bit(reg.green)) << 8 | dacTo8Bit(reg.blue);
   }
-  void* memory = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
   const std::uint8_t* source = screen_->pixels.data();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[*source++ & 15];
-  }
-  SDL_UnlockTexture(texture_);
+  for (std::uint32_t& pixel : frame_) pixel = argb[*source++ & 15];
   uploadedGeneration_ = screen_->generation;
   textureStale_ = false;
 }
 
 void SdlPlatform::present() {
-  if (!screen_ || !windowShown_ || !screen_->graphicsMode) return;
+  if (!screen_ || !window_->shown() || !screen_->graphicsMode) return;
   if (textureStale_ || screen_->generation != uploadedGeneration_) {
     uploadImage();
-    repaint_ = true;
+    window_->showFrame(frame_);
+    repaint_ = false;
+    return;
   }
   if (!repaint_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  window_->repaint();
   repaint_ = false;
-}
-
-void SdlPlatform::toggleFullScreen() {
-  const Uint32 mode = fullScreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(window_, mode) == 0) fullScreen_ = !fullScreen_;
-  repaint_ = true;
 }
 
 // ---- Events ---------------------------------------------------------------------------------
@@ -173,7 +114,9 @@ bool SdlPlatform::handleEvents(int timeoutMs) {
   SDL_Event event;
   // SDL_WaitEventTimeout returns at once when an event is queued, else sleeps on the display
   // connection until one arrives or the time is up.
-  const bool any = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
+  const bool any = timeoutMs == kWaitForEvent ? SDL_WaitEvent(&event) != 0
+                   : timeoutMs > 0           ? SDL_WaitEventTimeout(&event, timeoutMs) != 0
+                                             : SDL_PollEvent(&event) != 0;
   if (!any) return false;
   handleEvent(event);
   while (SDL_PollEvent(&event)) handleEvent(event);
@@ -187,22 +130,14 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
-        default: break;
-      }
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      // The window repaints its last frame itself: only the panel's own frame counts here.
+      else if (window_->handleWindowEvent(event)) repaint_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
-      textureStale_ = true;
-      break;
     case SDL_RENDER_DEVICE_RESET:
-      createTexture();
+      window_->handleWindowEvent(event);
+      textureStale_ = true;
       break;
     case SDL_MOUSEMOTION:
       warpPending_ = false;
@@ -227,7 +162,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
 
 void SdlPlatform::handleKeyPress(const SDL_KeyboardEvent& key) {
   if (isFullScreenToggle(key.keysym)) {
-    if (!key.repeat) toggleFullScreen();
+    if (!key.repeat) window_->toggleFullScreen();
     return;
   }
   if (const std::int16_t code = keyCodeOfPress(key.keysym)) keyboard_.push_back(Key{code, ++inputOrder_});
@@ -241,7 +176,14 @@ void SdlPlatform::quitIfClosed() {
 
 // ---- Pointer and keyboard -------------------------------------------------------------------
 
-void SdlPlatform::pointerReset() { pointerMoveTo(kScreenWidth / 2, kScreenHeight / 2); }
+void SdlPlatform::pointerReset() {
+  // As the mouse driver's reset: the buttons are read afresh from the display (a release made
+  // while the window was hidden, for the DOS shell, never reached it) and no press is pending.
+  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  unreportedPresses_.clear();
+  reportedPastPress_ = false;
+  pointerMoveTo(kScreenWidth / 2, kScreenHeight / 2);
+}
 
 void SdlPlatform::setPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -250,11 +192,11 @@ void SdlPlatform::pointerMoveTo(int x, int y) {
   y = std::clamp(y, 0, kScreenHeight - 1);
   // The middle of the screen pixel, so that reading the position back gives the same pixel.
   int windowX = 0, windowY = 0;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &windowX, &windowY);
+  window_->pictureToWindow(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, windowX, windowY);
   warpWindowX_ = windowX;
   warpWindowY_ = windowY;
   warpPending_ = true;
-  if (windowShown_) SDL_WarpMouseInWindow(window_, windowX, windowY);
+  if (window_->shown()) SDL_WarpMouseInWindow(window_->window(), windowX, windowY);
 }
 
 MouseReading SdlPlatform::currentReading() const {
@@ -263,7 +205,7 @@ MouseReading SdlPlatform::currentReading() const {
   int windowX = warpWindowX_, windowY = warpWindowY_;
   if (!warpPending_) SDL_GetMouseState(&windowX, &windowY);
   float logicalX = 0, logicalY = 0;
-  SDL_RenderWindowToLogical(renderer_, windowX, windowY, &logicalX, &logicalY);
+  window_->windowToPicture(windowX, windowY, logicalX, logicalY);
   MouseReading reading;
   reading.buttons = buttonsDown_;
   reading.x = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(logicalX)), 0, kScreenWidth - 1));
@@ -283,14 +225,16 @@ void SdlPlatform::rememberPress(const SDL_MouseButtonEvent& press) {
 MouseReading SdlPlatform::readMouse() {
   present();
   // Nothing can have changed if no event came since the previous reading: then sleep until one
-  // comes, or for a short while. One wait on the display connection, no other pumping.
-  const bool quiet = unreportedPresses_.empty() && eventsHandled_ == eventsAtMouseReading_;
-  handleEvents(quiet ? kIdleWaitMs : 0);
+  // comes (for a short while only with a button held). One wait on the display connection.
+  // A reading that reported a past press did not show the state of now: the next one must.
+  const bool quiet = unreportedPresses_.empty() && eventsHandled_ == eventsAtMouseReading_ && !reportedPastPress_;
+  handleEvents(!quiet ? 0 : buttonsDown_ != 0 ? kHeldWaitMs : kWaitForEvent);
   quitIfClosed();
   eventsAtMouseReading_ = eventsHandled_;
   // A click that began since the previous reading is reported where it was made, even when the
   // button is up again or the pointer has moved on: the main loop polls only every tick.
-  if (!unreportedPresses_.empty()) {
+  reportedPastPress_ = !unreportedPresses_.empty();
+  if (reportedPastPress_) {
     const MouseReading reading = unreportedPresses_.front().reading;
     unreportedPresses_.pop_front();
     return reading;
@@ -301,7 +245,7 @@ MouseReading SdlPlatform::readMouse() {
 std::int16_t SdlPlatform::readKey() {
   present();
   const bool quiet = keyboard_.empty() && eventsHandled_ == eventsAtKeyReading_;
-  handleEvents(quiet ? kIdleWaitMs : 0);
+  handleEvents(quiet ? kWaitForEvent : 0);
   quitIfClosed();
   eventsAtKeyReading_ = eventsHandled_;
   // While the program reads the keyboard nobody looks at the mouse: clicks made before the key
@@ -336,14 +280,10 @@ void SdlPlatform::waitTicks(int n) {
 // ---- Command shell --------------------------------------------------------------------------
 
 void SdlPlatform::runCommandShell() {
-  const bool wasShown = windowShown_;
-  if (wasShown) {
-    SDL_HideWindow(window_);
-    windowShown_ = false;
-  }
-  terminal_.resetColour();
-  runUserShell();
-  if (wasShown) enterGraphicsMode();
+  const bool graphics = screen_ && screen_->graphicsMode;
+  textMode_->runCommandShell();
+  // Whatever the shell's screen did to the window, the panel comes back as it was.
+  if (graphics) enterGraphicsMode();
 }
 
 }  // namespace raydeck
