@@ -47,6 +47,10 @@ struct HostCommand {
   // A program written as a DOS path that names nothing ("C:\\POVRAY\\povray" with no such
   // folder): the line is not run and DOS's "Bad command or file name" is shown instead.
   std::optional<std::string> missingProgram;
+  // Set when the line is one plain POV-Ray invocation (no pipes, redirection, masks or shell
+  // words): its words as POV-Ray receives them, the program first, paths mapped and the shell's
+  // quoting taken off (POV-Ray's own double quotes stay).
+  std::optional<std::vector<std::string>> povrayWords;
 };
 
 HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world);

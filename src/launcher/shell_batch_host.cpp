@@ -5,6 +5,7 @@
 #include "launcher/batch_command.h"
 #include "launcher/console.h"
 #include "launcher/host_process.h"
+#include "launcher/render_farm.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
 
@@ -44,7 +45,11 @@ void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& e
   }
   // A file older than this was not written by the command.
   const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-  console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+  // A plain POV-Ray line renders on the farm when there is one and the render can be split.
+  const FarmOutcome farmed = command.povrayWords
+                                 ? renderOnFarm(*command.povrayWords, workspace_, folder_, environment, console_)
+                                 : FarmOutcome::NotFarmed;
+  if (farmed == FarmOutcome::NotFarmed) console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)

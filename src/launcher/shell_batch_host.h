@@ -16,7 +16,9 @@ class Console;
 
 class ShellBatchHost : public BatchHost {
  public:
-  ShellBatchHost(std::filesystem::path folder, Console& console) : folder_(std::move(folder)), console_(console) {}
+  // `folder` is the workspace, where the script starts and farm.txt is.
+  ShellBatchHost(std::filesystem::path folder, Console& console)
+      : workspace_(folder), folder_(std::move(folder)), console_(console) {}
 
   void print(std::string_view line) override;
   std::string prompt() override;
@@ -29,6 +31,7 @@ class ShellBatchHost : public BatchHost {
   // The entries of the mask's folder whose DOS names the mask matches.
   std::vector<std::filesystem::path> matchingEntries(std::string_view pattern) const;
 
+  std::filesystem::path workspace_;
   std::filesystem::path folder_;
   Console& console_;
 };
