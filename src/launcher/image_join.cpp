@@ -107,6 +107,10 @@ std::optional<std::string> joinTarga(const std::vector<BandImage>& bands, int wi
   return writeWhole(target, joined);
 }
 
+// libpng's messages stay out of the console: the join reports what failed itself.
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 struct PngPixels {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colourType = 0, interlace = 0;
@@ -118,7 +122,7 @@ struct PngPixels {
 std::optional<std::string> readPng(const fs::path& file, PngPixels& image) {
   FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) return "cannot read " + file.string();
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_bytep> pointers;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -144,7 +148,7 @@ std::optional<std::string> writePng(const fs::path& target, const PngPixels& ima
   const fs::path temporary = temporaryBeside(target);
   FILE* out = std::fopen(temporary.c_str(), "wb");
   if (!out) return "cannot write " + target.string();
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_bytep> pointers;
   for (const auto& row : image.rows) pointers.push_back(const_cast<png_bytep>(row.data()));

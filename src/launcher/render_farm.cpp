@@ -54,50 +54,84 @@ std::optional<fs::path> makeStage(const BatchEnvironment& environment) {
   return fs::path(pattern);
 }
 
-// The regular files of `from` (not its subfolders) copied into `to`, their names relative to
-// the work folder added to `names`.
-bool copyFiles(const fs::path& from, const fs::path& to, const std::string& prefix, std::vector<std::string>& names) {
+// A file the band script carries: its name in the job's folder and its bytes.
+struct CarriedFile {
+  std::string name;
+  std::string bytes;
+};
+
+// The regular files of `from` (not its subfolders), named `prefix` + their name.
+bool carryFiles(const fs::path& from, const std::string& prefix, std::vector<CarriedFile>& files) {
   std::error_code ec;
-  fs::create_directories(to, ec);
-  if (ec) return false;
   for (const auto& entry : fs::directory_iterator(from, ec)) {
     std::error_code fileError;
     if (!entry.is_regular_file(fileError)) continue;
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".raydeck-band")) continue;
-    if (!fs::copy_file(entry.path(), to / name, fs::copy_options::overwrite_existing, fileError)) return false;
-    names.push_back(prefix + name);
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof()) return false;
+    files.push_back({prefix + name, bytes.str()});
   }
   return !ec;
 }
 
-// The band script: runs POV-Ray on one band and says on one line how it went, for the progress
-// reader. Its arguments: the band's number, its first and last row (or frame), its image.
-std::string bandScript(const FarmRender& plan) {
+std::string base64Lines(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kDigits[(value >> 18) & 63];
+    text += kDigits[(value >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
+    if ((i / 3 + 1) % 19 == 0) text += '\n';
+  }
+  if (text.empty() || text.back() != '\n') text += '\n';
+  return text;
+}
+
+// The band script, the one file every host receives: it unpacks the scene's files into a
+// folder of the job's own (jobs of two hosts that share a home never meet), runs POV-Ray on
+// one band and says on one line how it went, for the progress reader. Its arguments: the band's
+// number, its first and last row (or its frame), its image.
+std::string bandScript(const FarmRender& plan, const std::vector<CarriedFile>& files) {
   std::string switches;
   for (const std::string& word : plan.bandSwitches) switches += " " + shellQuote(word);
   const std::string range = plan.animation ? "+sf\"$2\" +ef\"$2\"" : "+sr\"$2\" +er\"$3\"";
   const std::string output = plan.animation ? "+oframe" : "+o\"$4\"";
+  std::string unpack;
+  for (const CarriedFile& file : files) {
+    const std::size_t slash = file.name.find('/');
+    if (slash != std::string::npos) unpack += "mkdir -p " + shellQuote(file.name.substr(0, slash)) + "\n";
+    unpack += "base64 -d > " + shellQuote(file.name) + " <<'RAYDECK-FILE'\n" + base64Lines(file.bytes) + "RAYDECK-FILE\n";
+  }
+  const std::string fail = std::string("echo \"") + kMarker + " fail $band $where: ";
   return std::string("#!/bin/sh\n") +
-         "band=$1 image=$4 log=.raydeck-band$1.log\n"
+         "band=$1 image=$4\n"
          "where=${PARALLEL_SSHLOGIN:-$(hostname)}\n"
          "[ \"$where\" = : ] && where='this machine'\n"
+         "job=.raydeck-job$band-$(hostname)-$$\n"
          "echo \"" + kMarker + " start $band $where\"\n"
          "if ! command -v povray >/dev/null 2>&1; then\n"
-         "  echo \"" + kMarker + " fail $band $where: POV-Ray is not installed there (no povray on its PATH)\"\n"
+         "  " + fail + "POV-Ray is not installed there (no povray on its PATH)\"\n"
          "  exit 127\n"
          "fi\n"
+         "rm -rf \"$job\" && mkdir \"$job\" && cd \"$job\" || { " + fail + "cannot make a work folder\"; exit 1; }\n" +
+         unpack +
          "started=$(date +%s)\n"
-         "POVINI=" + kBandIni + " povray" + switches + " " + range + " " + output + " >\"$log\" 2>&1\n"
+         "POVINI=" + kBandIni + " povray" + switches + " " + range + " " + output + " >povray.log 2>&1\n"
          "status=$?\n"
          "if [ \"$status\" -ne 0 ] || [ ! -s \"$image\" ]; then\n"
-         "  error=$(grep -m1 'Error' \"$log\")\n"
-         "  [ -n \"$error\" ] || error=$(tail -n 1 \"$log\")\n"
-         "  rm -f \"$log\" \"$image\"\n"
-         "  echo \"" + kMarker + " fail $band $where: POV-Ray ended with status $status: $error\"\n"
+         "  error=$(grep -m1 'Error' povray.log)\n"
+         "  [ -n \"$error\" ] || error=$(tail -n 1 povray.log)\n"
+         "  cd .. && rm -rf \"$job\"\n"
+         "  " + fail + "POV-Ray ended with status $status: $error\"\n"
          "  exit 1\n"
          "fi\n"
-         "rm -f \"$log\"\n"
+         "mv \"$image\" ../\"$image\" && cd .. && rm -rf \"$job\"\n"
          "echo \"" + kMarker + " done $band $(( $(date +%s) - started )) $where\"\n";
 }
 
@@ -203,29 +237,28 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     fs::remove_all(*stage, ignored);
   };
 
-  std::vector<std::string> files;
-  bool copied = copyFiles(plan.scene.parent_path(), work, "", files);
-  for (std::size_t i = 0; copied && i < plan.libraryFolders.size(); ++i) {
+  // What the bands need: the scene folder's files, the library folders, the INI file.
+  std::vector<CarriedFile> files;
+  bool read = carryFiles(plan.scene.parent_path(), "", files);
+  for (std::size_t i = 0; read && i < plan.libraryFolders.size(); ++i) {
     std::error_code ec;
     const std::string name = "library" + std::to_string(i + 1);
-    if (fs::is_directory(plan.libraryFolders[i], ec)) copied = copyFiles(plan.libraryFolders[i], work / name, name + "/", files);
-    else fs::create_directories(work / name, ec);
+    if (fs::is_directory(plan.libraryFolders[i], ec)) read = carryFiles(plan.libraryFolders[i], name + "/", files);
   }
+  std::erase_if(files, [](const CarriedFile& file) { return file.name == kBandIni; });
+  files.push_back({kBandIni, plan.iniFile ? readText(*plan.iniFile) : std::string()});
   std::error_code ec;
-  if (copied && plan.iniFile) copied = fs::copy_file(*plan.iniFile, work / kBandIni, fs::copy_options::overwrite_existing, ec);
-  else if (copied) copied = writeText(work / kBandIni, "");
-  copied = copied && writeText(work / kBandScript, bandScript(plan)) &&
-           writeText(*stage / "progress.sh", progressScript(plan, *stage / "failures.txt"));
+  fs::create_directories(work, ec);
   std::string logins;
   for (const FarmLogin& login : farm->logins) logins += login.login + "\n";
-  copied = copied && writeText(*stage / "logins.txt", logins);
-  if (!copied) {
-    console.writeLine("farm: cannot copy the scene's files into " + stage->string() + ": the render runs on this machine");
+  if (!read || ec || !writeText(work / kBandScript, bandScript(plan, files)) ||
+      !writeText(*stage / "progress.sh", progressScript(plan, *stage / "failures.txt")) ||
+      !writeText(*stage / "logins.txt", logins)) {
+    console.writeLine("farm: cannot read the scene's files or write them into " + stage->string() +
+                      ": the render runs on this machine");
     cleanUp();
     return FarmOutcome::NotFarmed;
   }
-  files.push_back(kBandIni);
-  files.push_back(kBandScript);
 
   std::vector<std::string> images;
   for (std::size_t i = 0; i < plan.bands.size(); ++i) {
@@ -238,11 +271,8 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
                                 "{ \"$0\" \"$@\"; echo $? > status; } 2>&1 | sh progress.sh", parallel->string(),
                                 "--sshloginfile", "logins.txt", "--controlmaster", "--wd", relative.string(),
                                 "--cleanup", "--retries", std::to_string(farm->logins.size() + 1), "--linebuffer",
-                                "--joblog", "joblog.txt", "--return", mirror + "{4}"};
-  for (const std::string& file : files) {
-    argv.push_back("--basefile");
-    argv.push_back(mirror + file);
-  }
+                                "--joblog", "joblog.txt", "--return", mirror + "{4}", "--basefile",
+                                mirror + kBandScript};
   for (const char* word : {"-q", "sh", kBandScript, "{1}", "{2}", "{3}", "{4}", ":::"}) argv.push_back(word);
   for (std::size_t i = 0; i < plan.bands.size(); ++i) argv.push_back(std::to_string(i + 1));
   argv.push_back(":::+");

@@ -2,7 +2,8 @@
 # Farm hosts are sshd daemons of this test on loopback ports of their own, with host and user
 # keys generated here and a config in the test's folder; GNU parallel reaches them through an
 # ssh on PATH that reads the test's ssh config. Every daemon is stopped when the test ends.
-# Gives: start_farm_host NAME [nopov], stop_farm_host NAME, $farm (the folder), ssh on PATH.
+# Gives: start_farm_host NAME [nopov], stop_farm_host NAME, $farm (the folder), ssh on PATH;
+# host NAME's home is $farm/home_NAME.
 command -v povray >/dev/null || fail "povray is not installed (scripts/install-deps.sh installs it)"
 command -v parallel >/dev/null || fail "GNU parallel is not installed (scripts/install-deps.sh installs it)"
 [ -x /usr/sbin/sshd ] || fail "sshd is not installed (scripts/install-deps.sh installs openssh-server)"
@@ -72,7 +73,15 @@ StrictModes no
 MaxStartups 100:30:200
 MaxSessions 100
 CONF
-    [ "$kind" = nopov ] && echo "SetEnv PATH=$farm/nopov" >> "$conf"
+    # A home of the host's own, so that what a render leaves there shows, and tests running
+    # side by side never meet.
+    mkdir -p "$farm/home_$name"
+    if [ "$kind" = nopov ]; then
+      echo "SetEnv HOME=$farm/home_$name PATH=$farm/nopov" >> "$conf"
+    else
+      echo "SetEnv HOME=$farm/home_$name" >> "$conf"
+    fi
+    echo 'ForceCommand cd "$HOME" && exec "$SHELL" -c "$SSH_ORIGINAL_COMMAND"' >> "$conf"
     /usr/sbin/sshd -D -f "$conf" -E "$farm/sshd_$name.log" &
     local pid=$!
     sleep 0.3

@@ -114,4 +114,8 @@ grep -q "^farm: the scene uses radiosity, whose bands do not join: it renders on
 
 [ "$(tree_sum "$ws")" = "$before" ] || fail "the workspace's scenes or includes changed: $(diff <(echo "$before") <(tree_sum "$ws"))"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "work folders left on this machine: $(ls -A "$TMPDIR")"
+# farm1 went away in the middle of a band; the others clean up after every render.
+for host in farm2 farm3; do
+  [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
+done
 echo "farm failures: a lost host, a host without POV-Ray, a scene error and radiosity handled"

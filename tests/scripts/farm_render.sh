@@ -20,7 +20,6 @@ run_pov --program "$work/turn"
 grep -q '^#' "$ws/farm.txt" || fail "the starter workspace has no commented farm.txt"
 set_cfg_field "$ws" 402 ' 1'   # 160 X 100
 before=$(cd "$ws" && tree_sum scenes; tree_sum include)
-remote_before=$(ls -A "$HOME/.raydeck-farm" 2>/dev/null || true)
 
 # render_scene ALIAS: RENDER with the scene selected by its DOS name; the image it wrote.
 render_scene() {
@@ -76,5 +75,7 @@ grep -q "runs on farm2" "$work/pov.log" || fail "farm2 ran no band of the PNG"
 
 [ "$(cd "$ws" && tree_sum scenes; tree_sum include)" = "$before" ] || fail "the scenes or includes changed"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "work folders left on this machine: $(ls -A "$TMPDIR")"
-[ "$(ls -A "$HOME/.raydeck-farm" 2>/dev/null || true)" = "$remote_before" ] || fail "work folders left on the hosts: $(ls -A "$HOME/.raydeck-farm")"
+for host in farm1 farm2; do
+  [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
+done
 echo "two-host farm renders equal the local ones: MARBLES and COLONN~1 (Targa), MARBLES.PNG with this machine as a host"
