@@ -3,7 +3,7 @@
 # Renders on a farm of two loopback ssh hosts (real sshd, GNU parallel and POV-Ray) equal the
 # render on this machine: RENDER of the starter scene (Targa header and pixels), a scene chosen
 # by its DOS alias, a workspace whose folder holds a blank, and a PNG render with this machine
-# (":") as one of the hosts (decoded pixels). The scenes and includes are all still there, and
+# (":") as one of the hosts (decoded pixels), an animation by frames. The scenes and includes are all still there, and
 # neither this machine nor the hosts keep a work folder.
 source "$(dirname "$0")/launcher_common.bash"
 source "$(dirname "$0")/farm_common.bash"
@@ -73,9 +73,22 @@ grep -q "runs on this machine" "$work/pov.log" || fail "this machine (:) ran no 
 grep -q "runs on farm2" "$work/pov.log" || fail "farm2 ran no band of the PNG"
 [ "$(convert "$ws/images/marbles.png" rgb:- | sha256sum)" = "$png_reference" ] || fail "the farm's PNG differs from the local render"
 
+# An animation goes by frames, each frame a job: the frames equal those rendered here.
+sed -i 's/+fn -c +x +v -d +q9 +a0.3 +w96 +h80/+ft -c +x -v -d +q9 +a0.3 +w64 +h48 +kff3 +kc/; s/MARBLES.PNG/RINGS.TGA/; s/MARBLES.POV/RINGS.POV/' "$work/png_turn"
+rm -f "$ws/farm.txt" "$ws/images/"* "$work/png_done"
+run_pov --program "$work/png_turn"
+[ "$(ls "$ws/images" | tr '\n' ' ')" = "rings1.tga rings2.tga rings3.tga " ] || fail "the local frames are $(ls "$ws/images")"
+frames=$(for f in 1 2 3; do tga_pixels "$ws/images/rings$f.tga"; done)
+printf '1/farm1\n1/farm2\n' > "$ws/farm.txt"
+rm -f "$ws/images/"* "$work/png_done"
+run_pov --program "$work/png_turn"
+grep -q "^farm: .* in 3 frames on 2 hosts" "$work/pov.log" || fail "the animation was not split by frames"
+[ "$(ls "$ws/images" | tr '\n' ' ')" = "rings1.tga rings2.tga rings3.tga " ] || fail "the farm's frames are $(ls "$ws/images")"
+[ "$(for f in 1 2 3; do tga_pixels "$ws/images/rings$f.tga"; done)" = "$frames" ] || fail "the farm's frames differ"
+
 [ "$(cd "$ws" && tree_sum scenes; tree_sum include)" = "$before" ] || fail "the scenes or includes changed"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "work folders left on this machine: $(ls -A "$TMPDIR")"
 for host in farm1 farm2; do
   [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
 done
-echo "two-host farm renders equal the local ones: MARBLES and COLONN~1 (Targa), MARBLES.PNG with this machine as a host"
+echo "two-host farm renders equal the local ones: MARBLES and COLONN~1 (Targa), MARBLES.PNG with this machine as a host, 3 frames of RINGS"
