@@ -14,7 +14,7 @@
 
 #include "browser/dir_scan.h"
 #include "browser/file_picker.h"
-#include "core/program.h"
+#include "program/program.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
 
@@ -55,7 +55,7 @@ void openPicker(benchmark::State& state, bool longNames) {
   Program program(platform);
   std::ifstream fontFile(folder.ws / "RAYDECK.fnt", std::ios::binary);
   const std::vector<std::uint8_t> fontBytes{std::istreambuf_iterator<char>(fontFile), {}};
-  program.state.font = decodeFont(fontBytes);
+  program.font = decodeFont(fontBytes);
   program.state.settings.path(kPovFiles) = folder.dosFolder;
   program.state.acceptCaption = "ACCEPT";
   program.state.cancelCaption = "CANCEL";

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "core/main_loop.h"
-#include "core/program.h"
-#include "core/settings.h"
+#include "program/program.h"
+#include "record/settings.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/status.h"
 #include "platform/headless.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "record/fixed_text.h"
 #include "dialogs/aa_threshold.h"
 #include "option_dialogs_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/screen_text.h"
 #include "support/workspace.h"
 #include "toolkit/font.h"

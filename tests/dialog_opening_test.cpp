@@ -3,7 +3,7 @@
 // the press after a field is not swallowed.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/workspace.h"
 
 namespace raydeck {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "browser/dir_scan.h"
-#include "core/program.h"
+#include "program/program.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "platform/dos_world.h"
 #include "platform/headless.h"
 #include "platform/posix_files.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "browser/file_picker.h"
-#include "core/fixed_text.h"
-#include "core/program.h"
-#include "core/settings.h"
+#include "record/fixed_text.h"
+#include "program/program.h"
+#include "record/settings.h"
 #include "platform/dos_world.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
@@ -354,7 +354,7 @@ TEST(FilePicker, ClosingRestoresTheScreenAndPutsThePointerBelowTheNameBox) {
     std::ostringstream out;
     HeadlessPlatform platform(pw.ws.path(), out);
     Program program(platform);
-    program.state.font = testFont();
+    program.font = testFont();
     program.state.settings = pw.settings;
     program.state.acceptCaption = "ACCEPT";
     program.state.cancelCaption = "CANCEL";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/handoffs.h"
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/workspace.h"
 
 namespace raydeck {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
 

@@ -3,19 +3,22 @@
 // headless program and compared pixel for pixel), what only closes it, the screen put back,
 // missing, short and odd help files, the help source itself and its generator's checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "dialogs/help_viewer.h"
 #include "platform/headless.h"
+#include "support/child_run.h"
 #include "support/workspace.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
@@ -195,6 +198,72 @@ TEST(HelpViewer, AMissingHelpFileOpensAnEmptyWindowAndIsCreatedEmpty) {
   EXPECT_EQ(pixelDifferences(run.shot(2), run.shot(0)), "");
   ASSERT_TRUE(ws.exists(kHelpFileName));
   EXPECT_EQ(fs::file_size(ws / kHelpFileName), 0u);
+}
+
+// A help file that cannot be read (no permission, or a FIFO, a folder or a device in its
+// place) is only shown empty, like a missing one: the program goes on, the changes made before
+// and after the help window are saved, and the file is left as it was.
+TEST(HelpViewer, AnUnreadableHelpFileShowsAnEmptyWindowAndLosesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const Workspace&)> prepare;
+    bool unprivileged;  // root reads a file of mode 000
+  };
+  const std::string help = kHelpFileName;
+  const Case cases[] = {
+      {"mode 000", [&](const Workspace& ws) { fs::permissions(ws / help, fs::perms::none); }, true},
+      {"FIFO",
+       [&](const Workspace& ws) {
+         ws.remove(kHelpFileName);
+         ASSERT_EQ(::mkfifo((ws / help).c_str(), 0644), 0);
+       },
+       false},
+      {"folder",
+       [&](const Workspace& ws) {
+         ws.remove(kHelpFileName);
+         fs::create_directory(ws / help);
+       },
+       false},
+      {"device",
+       [&](const Workspace& ws) {
+         ws.remove(kHelpFileName);
+         fs::create_symlink("/dev/zero", ws / help);
+       },
+       false},
+  };
+  // WRITE TO FILE on, the help window, VIDEO WHILE TRACING on, QUIT.
+  const std::string script = "click 497 142\nshot before.png\n" + rclickAt(500, 400) + "shot open.png\n" + kCloseHelp +
+                             "click 497 127\nclick 600 462\n";
+  for (const Case& c : cases) {
+    Workspace ws;
+    fs::permissions(ws.path(), fs::perms::all);
+    c.prepare(ws);
+    const auto type = fs::symlink_status(ws / help).type();
+    const testing::ChildRun child = testing::runInChild(
+        [&] {
+          const ReplayRun run = ws.replay(script);
+          if (run.outcome != ReplayOutcome::Ended) return "not ended: " + run.err;
+          if (run.shots.size() != 2) return std::string("shots missing");
+          const std::string window = pixelDifferences(run.shot(1), expectedWindow(ws, run.shot(0), {}));
+          if (!window.empty()) return "the window: " + window;
+          const std::string record = ws.read("raydeck.cfg");
+          if (record.size() != kSettingsFileSize) return std::string("the record was not saved whole");
+          if (record.substr(400, 2) != "-1") return std::string("WRITE TO FILE was lost");
+          if (record.substr(440, 2) != "\xFF\xFF") return std::string("VIDEO WHILE TRACING was lost");
+          return std::string();
+        },
+        c.unprivileged);
+    EXPECT_TRUE(child.finished) << c.name;
+    EXPECT_EQ(child.report, "") << c.name;
+    EXPECT_EQ(fs::symlink_status(ws / help).type(), type) << c.name;
+    if (type == fs::file_type::regular) {
+      EXPECT_EQ(fs::status(ws / help).permissions() & fs::perms::mask, fs::perms::none) << c.name;
+      fs::permissions(ws / help, fs::perms::owner_read);
+      std::ifstream shipped(dataDir() / help, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(ws.read(kHelpFileName), bytes) << c.name;
+    }
+  }
 }
 
 TEST(HelpViewer, AShortFileShowsTheLinesItHasAndBlanksForTheRest) {

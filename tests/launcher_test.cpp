@@ -2,11 +2,12 @@
 // translation of host commands for /bin/sh with POV-Ray 3.7's switches, and the starter workspace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "launcher/batch_command.h"
 #include "launcher/batch_interpreter.h"
 #include "launcher/batch_script.h"
@@ -188,6 +189,47 @@ TEST(BatchRun, CdToAMissingFolderSaysSoAndGoesOn) {
   EXPECT_EQ(host.pauses, 1);
 }
 
+TEST(BatchRun, ALineTooLongOnceExpandedIsReportedAndTheScriptGoesOn) {
+  // A variable doubled thirty times: it grows while its SET line fits, then every further
+  // doubling is refused, and the lines after them still run.
+  {
+    RecordingHost host;
+    BatchEnvironment env;
+    std::string script = "@echo off\r\nSET A=x\r\n";
+    for (int i = 0; i < 30; ++i) script += "SET A=%A%%A%\r\n";
+    script += "RUN AFTER\r\nPOV\r\n";
+    EXPECT_EQ(runBatch(script, env, host), BatchEnd::PovLine);
+    EXPECT_EQ(env.get("A").value_or("").size(), 4096u);  // "SET A=" and 8192 bytes would not fit
+    EXPECT_EQ(host.printed, std::vector<std::string>(18, "Line too long"));
+    EXPECT_EQ(host.commands, (std::vector<std::string>{"RUN AFTER [-]"}));
+  }
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t big;  // the length of the variable BIG
+    bool runs;
+  };
+  const Case cases[] = {
+      {"a written line at the limit", std::string(kMaxLineBytes, 'x'), 0, true},
+      {"a written line past it", std::string(kMaxLineBytes + 1, 'x'), 0, false},
+      {"a variable that fills the line", "ECHO %BIG%", kMaxLineBytes - 5, true},
+      {"a variable one byte too long", "ECHO %BIG%", kMaxLineBytes - 4, false},
+      {"a host variable longer than any line", "ECHO [%BIG%]", 100000, false},
+      {"a long written line that expands short", std::string(2 * kMaxLineBytes, '%'), 0, true},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    BatchEnvironment env = BatchEnvironment::fromEntries({"BIG=" + std::string(c.big, 'b')});
+    runBatch("@echo off\r\n" + c.line + "\r\nNEXT\r\n", env, host);
+    const bool refused = std::find(host.printed.begin(), host.printed.end(), "Line too long") != host.printed.end();
+    EXPECT_EQ(refused, !c.runs) << c.name;
+    // A command, or ECHO's one printed line, when it runs; only the message when it does not.
+    EXPECT_EQ(host.commands.size() + host.printed.size(), 2u) << c.name;
+    ASSERT_FALSE(host.commands.empty()) << c.name;
+    EXPECT_EQ(host.commands.back(), "NEXT [-]") << c.name;
+  }
+}
+
 // A host of a few folders and programs, as the DOS world and PATH would give them.
 CommandWorld tableWorld(std::map<std::string, std::string> paths, std::map<std::string, std::string> programs) {
   CommandWorld world;
@@ -315,6 +357,41 @@ TEST(HostCommands, OtherCommandsGetTheirProgramAndPathsMappedAndTheRestAsWritten
   for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, {}, kWorld).shellLine, c.shell) << c.line;
 }
 
+TEST(HostCommands, AWordThatNamesAnExistingPathIsThatPathWhateverItsHostNameHolds) {
+  // Folders whose host names hold shell characters; keys ending in "!" exist.
+  const CommandWorld world = tableWorld(
+      {
+          {"x$(touch${IFS}PWNED)\\MARBLES.POV!", "/w/x$(touch${IFS}PWNED)/marbles.pov"},
+          {"x$(touch${IFS}PWNED)\\MARBLES.TGA", "/w/x$(touch${IFS}PWNED)/marbles.tga"},
+          {"sc(1)\\MARBLES.POV!", "/w/sc(1)/marbles.pov"},
+          {"sc(1)\\TOOL!", "/w/sc(1)/tool"},
+          {"it's!", "/w/it's"},
+          {"it's\\MARBLES.POV!", "/w/it's/marbles.pov"},
+          {"it's\\$(whoami).TXT", "/w/it's/$(whoami).txt"},  // would be a new file
+          {"`id`!", "/w/`id`"},
+      },
+      {{"povray", "/usr/bin/povray"}, {"NANO", "/usr/bin/nano"}, {"LS", "/bin/ls"}});
+  struct Case {
+    const char* line;
+    const char* shell;
+  };
+  const Case cases[] = {
+      // The render line: the scene, and the new image in an existing folder.
+      {"povray +ix$(touch${IFS}PWNED)\\MARBLES.POV +ox$(touch${IFS}PWNED)\\MARBLES.TGA",
+       "'/usr/bin/povray' -d +i'\"/w/x$(touch${IFS}PWNED)/marbles.pov\"' +o'\"/w/x$(touch${IFS}PWNED)/marbles.tga\"'"},
+      {"povray +isc(1)\\MARBLES.POV", "'/usr/bin/povray' -d +i'\"/w/sc(1)/marbles.pov\"'"},
+      {"NANO it's\\MARBLES.POV", "'/usr/bin/nano' '/w/it'\\''s/marbles.pov'"},
+      {"LS it's `id`", "'/bin/ls' '/w/it'\\''s' '/w/`id`'"},
+      {"sc(1)\\TOOL >it's\\MARBLES.POV", "'/w/sc(1)/tool' >'/w/it'\\''s/marbles.pov'"},
+      // Words that name nothing keep the meaning the user wrote; so does a new name that holds
+      // shell characters, even in an existing folder.
+      {"LS it's\\$(whoami).TXT", "'/bin/ls' it's\\$(whoami).TXT"},
+      {"ECHO $(date) `id` > OUT.TXT", "ECHO $(date) '/w/`id`' > OUT.TXT"},
+      {"LS \"$HOME\" 'it''s'", "'/bin/ls' \"$HOME\" 'it''s'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, {}, world).shellLine, c.shell) << c.line;
+}
+
 TEST(HostCommands, AProgramPathThatNamesNothingIsABadCommand) {
   EXPECT_EQ(translateCommand("C:\\NOWHERE\\povray +iX.POV", {}, kWorld).missingProgram, "C:\\NOWHERE\\povray");
   EXPECT_EQ(translateCommand("LS | C:\\NOWHERE\\MORE", {}, kWorld).missingProgram, "C:\\NOWHERE\\MORE");
@@ -435,6 +512,29 @@ TEST(StarterWorkspace, IsFilledOnceAndNeverOverwritten) {
   std::ifstream again(folder / "raydeck.cfg", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "mine");
   EXPECT_FALSE(fs::exists(folder / "scenes" / "marbles.pov")) << "samples come only with a new workspace";
+}
+
+TEST(StarterWorkspace, AFileIsNeverWrittenThroughWhatStandsAtItsTemporaryName) {
+  testing::Workspace data(true);
+  data.write("starter/scenes/marbles.pov", "// marbles\n");
+  testing::Workspace ws(false);
+  const fs::path folder = ws / "raydeck";
+  fs::create_directories(folder / "scenes");
+  ws.write("victim.txt", "the victim's bytes");
+  // What a killed run or someone else left at the hidden names: links and a plain file.
+  fs::create_symlink(ws / "victim.txt", folder / ".raydeck.cfg.new");
+  fs::create_symlink(ws / "created-through-link", folder / ".raydeck.hlp.new");
+  ws.write("raydeck/scenes/.marbles.pov.new", "half a scene");
+  const auto env = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  const auto problems = prepareWorkspace(folder, data.path(), env);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(ws.read("victim.txt"), "the victim's bytes");
+  EXPECT_FALSE(fs::exists(ws / "created-through-link"));
+  EXPECT_EQ(ws.read("raydeck/scenes/marbles.pov"), "// marbles\n");
+  EXPECT_EQ(fs::file_size(folder / "raydeck.cfg"), kSettingsFileSize);
+  EXPECT_FALSE(fs::is_symlink(folder / "raydeck.cfg"));
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " is left";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/main_loop.h"
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/workspace.h"
 
 namespace raydeck {

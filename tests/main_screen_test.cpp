@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/settings.h"
+#include "program/program.h"
+#include "record/settings.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/status.h"
 #include "platform/headless.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "platform/screen_image.h"
 #include "support/workspace.h"
 #include "toolkit/font.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "dialogs/aa_threshold.h"
 #include "dialogs/trace_quality.h"
 #include "dialogs/video_mode.h"

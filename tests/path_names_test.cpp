@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/screen_text.h"
 #include "support/workspace.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/handoffs.h"
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/workspace.h"
 
 namespace raydeck {

@@ -2,7 +2,7 @@
 // whole program's load and save through replay runs.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "support/workspace.h"
 
 namespace raydeck {

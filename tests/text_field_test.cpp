@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "support/screen_text.h"
 #include "support/workspace.h"
 #include "toolkit/text_field.h"
@@ -21,7 +21,7 @@ constexpr int kX = 140, kY = 130;
 class FieldHarness {
  public:
   FieldHarness() : platform_(ws_.path(), out_), program_(platform_) {
-    program_.state.font = testing::builtFont();
+    program_.font = testing::builtFont();
     program_.display.enterGraphicsMode();
     program_.display.pointerShow();
     platform_.onShot = [this](const TimelineShot&, const ScreenImage& screen) {
@@ -157,7 +157,7 @@ TEST(TextField, MouseInputWhileTypingIsNotActedOn) {
   std::ostringstream out;
   HeadlessPlatform platform(ws.path(), out);
   Program program(platform);
-  program.state.font = testing::builtFont();
+  program.font = testing::builtFont();
   program.display.enterGraphicsMode();
   platform.pushKeys("a");
   platform.pushPoll(1, 10, 10, 3);

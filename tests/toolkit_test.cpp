@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "platform/headless.h"
 #include "support/workspace.h"
 #include "toolkit/font.h"
@@ -139,7 +139,7 @@ TEST(FontFile, LoadReadsWhatTheLengthFieldAnnouncesButNeverMoreThanTheTable) {
     HeadlessPlatform host(ws.path(), out);
     Program program(host);
     loadFont(program);
-    const auto& elements = program.state.font.elements;
+    const auto& elements = program.font.elements;
     for (std::size_t i = 0; i < elements.size(); ++i)
       ASSERT_EQ(elements[i], i < c.elementsRead ? static_cast<std::int16_t>(i + 1) : 0) << "element " << i;
   }
@@ -209,7 +209,7 @@ TEST(CentreTextX, RoundsHalvesToTheEvenNeighbourAndNeverClamps) {
 TEST(DrawText, OpaqueSetsAllTwentyFiveCellPixelsAndNeverTheGap) {
   Screen s;
   s.fill(5);
-  const GlyphFont& font = s.program.state.font;
+  const GlyphFont& font = s.program.font;
   drawText(s.program, "A1", 100, 50, 10, 8, kOpaque);
   for (int cell = 0; cell < 2; ++cell)
     for (int row = 0; row < 5; ++row)
@@ -266,7 +266,7 @@ TEST(DrawText, TransparentLeavesBackgroundAndEarlierInk) {
   drawText(s.program, "O", 300, 300, 12, 8, kOpaque);
   const ScreenImage before = s.program.display.image();
   drawText(s.program, "X  ", 300, 300, 10, 8, kTransparent);
-  const GlyphFont& font = s.program.state.font;
+  const GlyphFont& font = s.program.font;
   for (int row = 0; row < 5; ++row)
     for (int column = 0; column < 5; ++column) {
       const int expected = font.ink('X', column, row) ? 10 : before.pixel(300 + column, 300 + row);
@@ -288,7 +288,7 @@ TEST(DrawText, AnyOtherModeDrawsNothing) {
 TEST(DrawText, PixelsOffTheScreenAreSkipped) {
   Screen s;
   s.fill(5);
-  const GlyphFont& font = s.program.state.font;
+  const GlyphFont& font = s.program.font;
   drawText(s.program, "MW", -3, -2, 10, 8, kOpaque);   // the top-left corner
   drawText(s.program, "MW", 636, 477, 10, 8, kOpaque);  // the bottom-right corner
   for (int y = 0; y < 3; ++y)

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "browser/dir_entry.h"
-#include "core/fixed_text.h"
-#include "core/program.h"
+#include "record/fixed_text.h"
+#include "program/program.h"
 
 namespace raydeck {
 

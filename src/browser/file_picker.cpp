@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/dir_scan.h"
-#include "core/program.h"
+#include "program/program.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
 #include "toolkit/pointer.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/program.h"
+#include "program/program.h"
 
 namespace raydeck {
 

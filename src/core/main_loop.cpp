@@ -4,7 +4,7 @@
 
 #include "browser/file_picker.h"
 #include "core/handoffs.h"
-#include "core/program.h"
+#include "program/program.h"
 #include "dialogs/aa_threshold.h"
 #include "dialogs/batch_editor.h"
 #include "dialogs/help_viewer.h"
@@ -79,7 +79,7 @@ Next endWith(Program& program) {
 
 Next act(Program& program, int entry) {
   Settings& s = program.state.settings;
-  const PointerPosition at = program.state.pointerPosition;
+  const PointerPosition at = program.pointerPosition;
   switch (entry) {
     case 1: case 2: case 3: case 4:
       runFilePicker(program, entry);
@@ -136,7 +136,7 @@ Next mainLoopPass(Program& program) {
     }
     return Next::Poll;
   }
-  return act(program, findHitEntry(program.state.pointerPosition));
+  return act(program, findHitEntry(program.pointerPosition));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "mainscreen/status.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
 #include "toolkit/pointer.h"
@@ -43,9 +43,16 @@ struct HelpLine {
 
 // A line the file does not reach reads as zero bytes: colour 0 and a text of zero bytes, which
 // draws nothing. Only trailing blanks are removed; zero bytes stay and count for centring.
+// The viewer only reads the file, and a file it cannot read (no permission, not a regular
+// file) shows as empty as a missing one: help is never worth ending the program over.
 HelpLine readHelpLine(Program& program, int page, int line) {
-  std::vector<std::uint8_t> bytes =
-      program.platform.readFile(kHelpFileName, FileOpen::CreateIfMissing, helpLineOffset(page, line), kHelpLineBytes);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = program.platform.readFile(kHelpFileName, FileOpen::ReadCreatingIfMissing, helpLineOffset(page, line),
+                                      kHelpLineBytes);
+  } catch (const FileError&) {
+    bytes.clear();
+  }
   bytes.resize(kHelpLineBytes, 0);
   HelpLine result;
   const auto colour = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));

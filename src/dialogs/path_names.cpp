@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
 #include "toolkit/pointer.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "mainscreen/status.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"

@@ -70,14 +70,36 @@ struct MappedWord {
   std::string prefix;            // the switch or redirection before it
 };
 
+// The last component of a path as written.
+std::string_view lastComponent(std::string_view path) {
+  const std::size_t split = path.find_last_of("\\/:");
+  return split == std::string_view::npos ? path : path.substr(split + 1);
+}
+
+// The host path of a path part, or nullopt. A part written as a path is mapped when its folder
+// exists. A part that holds shell characters is mapped only when it names an existing entry,
+// or a new name of plain characters in an existing folder: such a part is a host name that
+// happens to hold them (a folder called "it's"), and passing it quoted keeps the shell from
+// running it; anything else keeps the meaning the user wrote.
+std::optional<fs::path> mapPathPart(std::string_view part, bool mayBeBare, const CommandWorld& world) {
+  if (!isShellWord(part)) {
+    if (looksLikePath(part)) return world.resolvePath(part, true);
+    return mayBeBare ? world.resolvePath(part, false) : std::nullopt;
+  }
+  if (!looksLikePath(part) && !mayBeBare) return std::nullopt;
+  if (auto existing = world.resolvePath(part, false)) return existing;
+  if (looksLikePath(part) && !isShellWord(lastComponent(part))) return world.resolvePath(part, true);
+  return std::nullopt;
+}
+
 // The word with its path part mapped: the whole word, or what follows a switch ("+i", "-o",
 // "--name=") or a redirection. A part written as a path is mapped when its folder exists; a
 // bare name only when it names an existing entry (after a switch, only a name with an
 // extension, so that "+ft" or "+q9" never turn into paths). POV-Ray's library path switch
-// ("+l", "-l") always names a folder, so its bare name is mapped too.
+// ("+l", "-l") always names a folder, so its bare name is mapped too. See mapPathPart for a
+// part that holds shell characters.
 MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povraySwitches = false) {
   MappedWord mapped{std::string(word), std::string(word), std::nullopt, ""};
-  if (isShellWord(word)) return mapped;
   if (isMask(word)) {
     const bool plain = word.front() != '+' && word.front() != '-' && word.find_first_of("<>|&;") == std::string_view::npos;
     const std::vector<fs::path> matches = plain && world.expandPattern ? world.expandPattern(word) : std::vector<fs::path>{};
@@ -113,10 +135,8 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povray
   for (const Candidate& candidate : candidates) {
     const std::string_view rest = word.substr(candidate.prefix);
     if (rest.empty()) continue;
-    std::optional<fs::path> host;
-    if (looksLikePath(rest)) host = world.resolvePath(rest, true);
-    else if (!candidate.isSwitch || libraryPath || rest.find('.') != std::string_view::npos)
-      host = world.resolvePath(rest, false);
+    const bool mayBeBare = !candidate.isSwitch || libraryPath || rest.find('.') != std::string_view::npos;
+    std::optional<fs::path> host = mapPathPart(rest, mayBeBare, world);
     if (host) {
       mapped.prefix = std::string(word.substr(0, candidate.prefix));
       mapped.argument =
@@ -131,8 +151,8 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povray
 }
 
 std::optional<fs::path> mapProgram(std::string_view word, const CommandWorld& world) {
+  if (looksLikePath(word)) return world.resolvePath(word, false);  // an existing file, whatever it holds
   if (isShellWord(word)) return std::nullopt;
-  if (looksLikePath(word)) return world.resolvePath(word, false);
   return world.findProgram(word);
 }
 
@@ -255,7 +275,11 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
     const MappedWord mapped = mapWord(word, world, povray.has_value());
     if (povray) povray->note(word, mapped);
     command.shellLine += mapped.text;
-    if (isShellWord(word) || isMask(word) || word.find_first_of("<>|&;") != std::string::npos) plain = false;
+    // A redirection, a mask, or shell syntax that is not part of a mapped path.
+    const bool redirection = word.starts_with('>') || word.starts_with('<') || word.starts_with("2>");
+    if (redirection || isMask(word) ||
+        (!mapped.host && (isShellWord(word) || word.find_first_of("<>|&;") != std::string::npos)))
+      plain = false;
     if (plainWords) plainWords->push_back(mapped.argument);
   }
   endCommand();

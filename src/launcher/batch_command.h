@@ -4,9 +4,11 @@
 //
 // The rule that keeps a name from changing what a command does: whatever this module puts into
 // the line from the host (a mapped path, a program found on PATH) or from POVRAYOPT goes in
-// single quotes, so it is one word to the shell whatever characters it holds. The rest of the
-// line is the user's own command and reaches the shell as written, pipes and redirection
-// included.
+// single quotes, so it is one word to the shell whatever characters it holds. A word that names
+// an existing file or folder is that path even when its host name holds quotes, "$", brackets or
+// other shell characters (a folder called "it's" or "x$(cmd)"): it is passed quoted, never run.
+// The rest of the line is the user's own command and reaches the shell as written, pipes,
+// redirection and expansions included.
 #pragma once
 
 #include <filesystem>

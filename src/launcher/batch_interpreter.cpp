@@ -3,14 +3,16 @@
 
 namespace raydeck::launcher {
 
-namespace {
-
-}  // namespace
-
 BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host) {
   bool echo = true;
   for (const std::string& raw : splitBatchLines(bytes)) {
-    const std::string line = expandVariables(raw, environment);
+    const std::optional<std::string> expanded = expandVariables(raw, environment);
+    if (!expanded) {
+      // The line is not run, but the script goes on, as DOS went on after a line it refused.
+      host.print("Line too long");
+      continue;
+    }
+    const std::string& line = *expanded;
     const Statement statement = parseStatement(line);
     if (statement.kind == StatementKind::Label) continue;  // labels are never echoed
     if (echo && !statement.quiet && statement.kind != StatementKind::Empty) host.print(host.prompt() + line);

@@ -34,7 +34,8 @@ enum class BatchEnd {
 };
 
 // Runs the script's bytes. Echo starts on, as in DOS; the environment carries SET over to the
-// commands that follow and is left as the script made it.
+// commands that follow and is left as the script made it. A line longer than kMaxLineBytes once
+// expanded is not run: "Line too long" is printed and the script goes on.
 BatchEnd runBatch(std::string_view bytes, BatchEnvironment& environment, BatchHost& host);
 
 }  // namespace raydeck::launcher

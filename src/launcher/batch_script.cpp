@@ -78,10 +78,11 @@ std::vector<std::string> BatchEnvironment::entries() const {
   return result;
 }
 
-std::string expandVariables(std::string_view line, const BatchEnvironment& environment) {
+std::optional<std::string> expandVariables(std::string_view line, const BatchEnvironment& environment) {
   std::string result;
   std::size_t i = 0;
   while (i < line.size()) {
+    if (result.size() > kMaxLineBytes) return std::nullopt;
     const char c = line[i];
     if (c != '%') {
       result += c;
@@ -102,9 +103,13 @@ std::string expandVariables(std::string_view line, const BatchEnvironment& envir
       ++i;  // a lone % is dropped
       continue;
     }
-    if (const auto value = environment.get(line.substr(i + 1, close - i - 1))) result += *value;
+    if (const auto value = environment.get(line.substr(i + 1, close - i - 1))) {
+      if (result.size() + value->size() > kMaxLineBytes) return std::nullopt;
+      result += *value;
+    }
     i = close + 1;
   }
+  if (result.size() > kMaxLineBytes) return std::nullopt;
   return result;
 }
 

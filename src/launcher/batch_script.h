@@ -39,10 +39,16 @@ class BatchEnvironment {
   std::map<std::string, std::pair<std::string, std::string>> variables_;
 };
 
+// The longest command line, and so the longest value SET can store: DOS's limit was 127, this
+// is the one of today's command interpreters. It keeps a script that doubles a variable from
+// growing without end.
+constexpr std::size_t kMaxLineBytes = 8191;
+
 // %NAME% replaced by the variable's value (nothing when it is not set), %% by one %, and a %
 // that starts no pair (or %0 to %9, the batch file's parameters, which CTRL.BAT never has)
-// dropped, as DOS does.
-std::string expandVariables(std::string_view line, const BatchEnvironment& environment);
+// dropped, as DOS does. nullopt when the result would be longer than kMaxLineBytes: expansion
+// stops there, whatever the variables hold.
+std::optional<std::string> expandVariables(std::string_view line, const BatchEnvironment& environment);
 
 enum class StatementKind {
   Empty,      // nothing but blanks

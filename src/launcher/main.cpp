@@ -11,6 +11,8 @@
 #include "launcher/pov_cycle.h"
 #include "launcher/starter_workspace.h"
 
+#include <raydeck_version.h>  // generated in the build tree
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +23,8 @@ constexpr const char* kUsage =
     "  Runs RAYDECK in FOLDER, then the CTRL.BAT it writes, until RAYDECK's QUIT.\n"
     "  FOLDER   the workspace (default: $XDG_DATA_HOME/raydeck, else ~/.local/share/raydeck);\n"
     "           what it lacks of the starter workspace is added, nothing is overwritten\n"
-    "  COMMAND  the program to run in FOLDER, split on blanks (default: the raydeck beside pov)\n";
+    "  COMMAND  the program to run in FOLDER, split on blanks (default: the raydeck beside pov)\n"
+    "       pov --version | --help\n";
 
 std::optional<std::string> environmentValue(std::string_view name) {
   if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
@@ -40,15 +43,18 @@ std::vector<std::string> splitOnBlanks(std::string_view text) {
   return words;
 }
 
-bool hasFont(const fs::path& folder) {
+// Does `folder` hold `name` (lower case) in any letter case?
+bool hasEntry(const fs::path& folder, std::string_view name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "raydeck.fnt") return true;
+    std::string entryName = entry.path().filename().string();
+    for (char& c : entryName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entryName == name) return true;
   }
   return false;
 }
+
+bool hasFont(const fs::path& folder) { return hasEntry(folder, "raydeck.fnt"); }
 
 }  // namespace
 
@@ -58,7 +64,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << "pov (RAYDECK) " << raydeck::kVersion << "\n" << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "pov (RAYDECK) " << raydeck::kVersion << "\n";
       return 0;
     }
     if (arg == "--program" && i + 1 < argc) {
@@ -103,8 +113,15 @@ int main(int argc, char** argv) {
   }
 
   if (const auto data = findDataFolder(self)) {
-    for (const std::string& problem : prepareWorkspace(workspace, *data, environmentValue))
-      std::cerr << "pov: " << problem << "\n";
+    const std::vector<std::string> problems = prepareWorkspace(workspace, *data, environmentValue);
+    for (const std::string& problem : problems) std::cerr << "pov: " << problem << "\n";
+    // RAYDECK would create an empty record, which would mark the half-filled workspace as done.
+    if (!problems.empty() && !hasEntry(workspace, "raydeck.cfg")) {
+      std::cerr << "pov: " << workspace.string()
+                << " is not complete, so RAYDECK is not started; run pov again once the problem is solved"
+                   " (what is missing is added then)\n";
+      return 1;
+    }
   } else if (!hasFont(workspace)) {
     std::cerr << "pov: RAYDECK's data files are missing: no RAYDECK.fnt in "
               << (self.parent_path().parent_path() / "share" / "raydeck").string() << " nor in " << workspace.string()

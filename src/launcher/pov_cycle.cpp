@@ -1,10 +1,12 @@
 #include "launcher/pov_cycle.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
-#include <sstream>
 
 #include "launcher/batch_interpreter.h"
 #include "launcher/console.h"
@@ -18,11 +20,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// No script RAYDECK writes comes near this; anything longer (a link to a device, a runaway
+// command) is refused instead of read into memory without end.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+struct ScriptRead {
+  std::string bytes;
+  std::string error;  // empty when the script was read whole
+};
+
+// Opened without blocking, so that a FIFO in the script's place reads as what it holds now
+// instead of waiting for a writer.
+ScriptRead readScript(const fs::path& file) {
+  ScriptRead read;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    read.error = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return read;
+  }
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n < 0) {
+      read.error = "cannot read " + file.string() + ": " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    read.bytes.append(chunk, static_cast<std::size_t>(n));
+    if (read.bytes.size() > kMaxScriptBytes) {
+      read.error = file.string() + " is longer than 1 MiB; it is not run";
+      break;
+    }
+  }
+  ::close(fd);
+  return read;
 }
 
 }  // namespace
@@ -63,8 +96,13 @@ int runCycle(const CycleOptions& options, Console& console, std::ostream& errors
     fs::path script = scripts.front();
     for (const fs::path& candidate : scripts)
       if (candidate.filename() == "ctrl.bat") script = candidate;
+    const ScriptRead read = readScript(script);
+    if (!read.error.empty()) {
+      errors << "pov: " << read.error << "\n";
+      return 1;
+    }
     ShellBatchHost host(options.folder, console);
-    if (runBatch(readWhole(script), environment, host) == BatchEnd::EndOfScript) return 0;
+    if (runBatch(read.bytes, environment, host) == BatchEnd::EndOfScript) return 0;
   }
 }
 

@@ -49,7 +49,9 @@ void ShellBatchHost::runCommand(std::string_view line, const BatchEnvironment& e
   const FarmOutcome farmed = command.povrayWords
                                  ? renderOnFarm(*command.povrayWords, workspace_, folder_, environment, console_)
                                  : FarmOutcome::NotFarmed;
-  if (farmed == FarmOutcome::NotFarmed) console_.run({"/bin/sh", "-c", command.shellLine}, folder_, environment.entries());
+  // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
+  if (farmed == FarmOutcome::NotFarmed)
+    console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder_, environment.entries());
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;
     if (fs::exists(rename.written, ec) && fs::last_write_time(rename.written, ec) >= started)

@@ -1,7 +1,13 @@
 #include "launcher/starter_workspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "launcher/host_process.h"
 #include "platform/dos_world.h"
@@ -47,6 +53,60 @@ void setButton(Settings& s, int number, std::string_view title, const std::vecto
   for (std::size_t i = 0; i < lines.size() && i < button.lines.size(); ++i) button.lines[i] = lines[i];
 }
 
+std::string systemError(int error) { return std::strerror(error); }
+
+// Writes the new file `target` whole or not at all, and never over anything already there: the
+// bytes go into a hidden file beside it, reach the disk, and only then take the name, which the
+// rename refuses when an entry holds it. On a full disk the target is simply missing, so a later
+// run adds it. Returns the problem, empty on success (or when the name was taken meanwhile).
+std::string writeNewFile(const fs::path& target, std::string_view bytes, mode_t mode) {
+  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".new");
+  ::unlink(temporary.c_str());  // a killed run's leftover; a failure shows in the open
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return "cannot write " + target.string() + ": " + systemError(errno);
+  int error = 0;
+  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n == 0) error = ENOSPC;  // a regular file takes at least a byte, or says why not
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // A file system without the no-replace rename: a hard link refuses an existing name too.
+    if (error == EINVAL && ::link(temporary.c_str(), target.c_str()) == 0) error = 0;
+    if (error == EEXIST) error = 0;  // someone else's file: kept as it is
+  }
+  ::unlink(temporary.c_str());
+  return error == 0 ? std::string() : "cannot write " + target.string() + ": " + systemError(error);
+}
+
+// Copies `from` to the new file `target` as writeNewFile does.
+std::string copyNewFile(const fs::path& from, const fs::path& target) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "cannot read " + from.string() + ": " + systemError(errno);
+  struct stat status {};
+  std::string bytes;
+  int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
+  char chunk[65536];
+  while (error == 0) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (error != 0) return "cannot read " + from.string() + ": " + systemError(error);
+  return writeNewFile(target, bytes, status.st_mode & 0777);
+}
+
+void noteProblem(std::vector<std::string>& problems, std::string problem) {
+  if (!problem.empty()) problems.push_back(std::move(problem));
+}
+
 // Copies the files of `from` into `to` that `to` does not have yet (whatever their case there).
 void copyMissing(const fs::path& from, const fs::path& to, std::vector<std::string>& problems) {
   std::error_code ec;
@@ -54,14 +114,15 @@ void copyMissing(const fs::path& from, const fs::path& to, std::vector<std::stri
     const std::string name = entry.path().filename().string();
     if (entry.is_directory()) {
       const fs::path target = entryOf(to, name).value_or(to / name);
-      fs::create_directories(target, ec);
-      copyMissing(entry.path(), target, problems);
+      std::error_code folderError;
+      fs::create_directories(target, folderError);
+      if (folderError) problems.push_back("cannot create " + target.string() + ": " + folderError.message());
+      else copyMissing(entry.path(), target, problems);
     } else if (!entryOf(to, name)) {
-      std::error_code copyError;
-      fs::copy_file(entry.path(), to / name, copyError);
-      if (copyError) problems.push_back("cannot copy " + entry.path().string() + ": " + copyError.message());
+      noteProblem(problems, copyNewFile(entry.path(), to / name));
     }
   }
+  if (ec) problems.push_back("cannot read " + from.string() + ": " + ec.message());
 }
 
 // A folder name that goes into CTRL.BAT as part of one word and reads back as written: the
@@ -170,15 +231,20 @@ std::vector<std::string> prepareWorkspace(const fs::path& workspace, const fs::p
       problems.push_back(std::string(name) + " is not in " + dataFolder.string());
       continue;
     }
-    std::error_code copyError;
-    fs::copy_file(dataFolder / name, workspace / name, copyError);
-    if (copyError) problems.push_back("cannot copy " + std::string(name) + ": " + copyError.message());
+    noteProblem(problems, copyNewFile(dataFolder / name, workspace / name));
   }
-  for (const WorkspaceFolder& folder : kFolders)
-    if (!entryOf(workspace, folder.host)) fs::create_directories(workspace / folder.host, ec);
+  for (const WorkspaceFolder& folder : kFolders) {
+    if (entryOf(workspace, folder.host)) continue;
+    std::error_code folderError;
+    fs::create_directories(workspace / folder.host, folderError);
+    if (folderError) problems.push_back("cannot create " + (workspace / folder.host).string() + ": " + folderError.message());
+  }
 
   if (entryOf(workspace, kSettingsFileName)) return problems;  // never overwritten
   copyMissing(dataFolder / "starter", workspace, problems);
+  // The record comes last and only once everything else is in place: its presence marks a
+  // filled workspace, so until then every run tries again to add what is missing.
+  if (!problems.empty()) return problems;
 
   StarterHost host;
   host.workspace = workspace;
@@ -190,14 +256,8 @@ std::vector<std::string> prepareWorkspace(const fs::path& workspace, const fs::p
   std::sort(host.sceneNames.begin(), host.sceneNames.end());
 
   const std::vector<std::uint8_t> record = encodeSettings(starterSettings(host));
-  const fs::path temporary = workspace / ".raydeck.cfg.new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    if (!out) problems.push_back("cannot write " + temporary.string());
-  }
-  fs::rename(temporary, workspace / kSettingsFileName, ec);
-  if (ec) problems.push_back("cannot write " + (workspace / kSettingsFileName).string() + ": " + ec.message());
+  noteProblem(problems, writeNewFile(workspace / kSettingsFileName,
+                                     std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), 0644));
   return problems;
 }
 

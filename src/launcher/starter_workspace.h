@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings.h"
+#include "record/settings.h"
 
 namespace raydeck::launcher {
 
@@ -44,8 +44,11 @@ std::string dosFolderName(const std::filesystem::path& hostFolder, std::string_v
 // The settings of a new workspace.
 Settings starterSettings(const StarterHost& host);
 
-// Fills `workspace` with what is missing. Returns the problems met (a file that could not be
-// copied), each a sentence; the folder is usable when the font is there.
+// Fills `workspace` with what is missing. Every file is written whole or not at all and never
+// over an existing one (an empty raydeck.cfg included). raydeck.cfg comes last, only once every
+// other starter file is there, so a run that fails (a full disk) leaves no record and the next
+// one adds what is missing. Returns the problems met, each a sentence; the folder is usable
+// when the font and raydeck.cfg are there.
 std::vector<std::string> prepareWorkspace(const std::filesystem::path& workspace, const std::filesystem::path& dataFolder,
                                           const std::function<std::optional<std::string>(std::string_view)>& lookup);
 

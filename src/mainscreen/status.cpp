@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "toolkit/font.h"
 #include "toolkit/panels.h"
 

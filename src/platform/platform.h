@@ -55,10 +55,16 @@ class FileError : public std::runtime_error {
 // Thrown by a backend's input when the user closes the window: the program acts as on QUIT.
 struct QuitRequested {};
 
-// How readFile treats a missing file.
+// How readFile opens the file. Whatever the mode, only a regular file is read: a FIFO, a device
+// or a folder in its place is FileError "Not a regular file" at once, never a wait.
 enum class FileOpen {
-  MustExist,        // a missing file is FileError "File not found"
-  CreateIfMissing,  // a missing file is created empty and reads as no bytes
+  MustExist,        // for reading; a missing file is FileError "File not found"
+  CreateIfMissing,  // for reading and writing; a missing file is created empty and reads as no
+                    // bytes, one that cannot be written is FileError
+  ReadCreatingIfMissing,  // for reading only; a missing file is created empty
+  // As CreateIfMissing, and replaceFile must be able to create its temporary file beside it:
+  // a file read at start-up and replaced at the end fails at the start, before anything is lost.
+  CreateForReplacing,
 };
 
 // The 43-byte record of the DOS directory search, owned by the caller (layout: see dos_search.h).

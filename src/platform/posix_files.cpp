@@ -18,6 +18,8 @@ namespace {
 
 [[noreturn]] void fail(std::string_view name, int error) { throw FileError(std::string(name), std::strerror(error)); }
 
+constexpr const char* kNotRegular = "Not a regular file";
+
 // Closes a descriptor on every way out.
 struct Descriptor {
   int fd = -1;
@@ -44,6 +46,29 @@ void writeAll(int fd, std::span<const std::uint8_t> bytes, std::string_view name
   }
 }
 
+// The hidden name beside a file that its replacement is written under.
+std::filesystem::path temporaryOf(const std::filesystem::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".new");
+}
+
+// Creates the temporary afresh, never through whatever stands at its name: a stale one (left
+// by a killed save, or a link planted there) is removed first, and the exclusive open fails
+// rather than follow anything that appears in between. -1 with errno set on failure.
+int createTemporary(const std::filesystem::path& temporary) {
+  ::unlink(temporary.c_str());  // a failure shows in the open below
+  return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+int openFlags(FileOpen how) {
+  switch (how) {
+    case FileOpen::MustExist: return O_RDONLY;
+    case FileOpen::ReadCreatingIfMissing: return O_RDONLY | O_CREAT;
+    case FileOpen::CreateIfMissing:
+    case FileOpen::CreateForReplacing: return O_RDWR | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
 }  // namespace
 
 PosixFileWorld::PosixFileWorld(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -58,15 +83,21 @@ std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOp
                                                    std::size_t length) {
   const std::filesystem::path path = hostPathOf(name);
   Descriptor file;
-  const int flags = how == FileOpen::CreateIfMissing ? O_RDWR | O_CREAT : O_RDONLY;
-  file.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (file.fd < 0 && how == FileOpen::CreateIfMissing && errno == EACCES) {
-    // An existing file that may be read but not written is still readable.
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+  // Without blocking, so that a FIFO in the file's place is refused at once instead of waiting
+  // for a writer that never comes; and a terminal there never becomes the program's own.
+  file.fd = ::open(path.c_str(), openFlags(how) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (file.fd < 0) {
     if (errno == ENOENT) throw FileError(std::string(name), "File not found");
     fail(name, errno);
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) fail(name, errno);
+  if (!S_ISREG(status.st_mode)) throw FileError(std::string(name), kNotRegular);
+  if (how == FileOpen::CreateForReplacing) {
+    Descriptor probe;
+    probe.fd = createTemporary(temporaryOf(path));
+    if (probe.fd < 0) fail(name, errno);
+    ::unlink(temporaryOf(path).c_str());
   }
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
@@ -88,17 +119,17 @@ std::vector<std::uint8_t> PosixFileWorld::readFile(std::string_view name, FileOp
 void PosixFileWorld::replaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   // The new content goes into a hidden file beside the old one and is renamed over it once it
   // is complete and on disk, so a failure or a crash never leaves a mix of old and new. The
-  // hidden name is the same every time, so what a killed save left behind is taken over by the
+  // hidden name is the same every time, so what a killed save left behind is removed by the
   // next save instead of piling up.
   const std::filesystem::path path = hostPathOf(name);
-  const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
+  const std::filesystem::path temporary = temporaryOf(path);
   const auto fault = [&](ReplaceStep step) { return injectedFault(faultHook_, name, step); };
   // A write-protected file stays as it is: a rename would go around its protection, since it
   // needs only the folder's permission.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) fail(name, errno);
   Descriptor file;
   if (const int error = fault(ReplaceStep::CreateTemporary)) fail(name, error);
-  file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  file.fd = createTemporary(temporary);
   if (file.fd < 0) fail(name, errno);
   try {
     struct stat old {};

@@ -18,7 +18,8 @@
 namespace raydeck {
 
 // The steps of replaceFile, in the order it takes them: the hidden file beside the target is
-// created, written, flushed to disk, closed and renamed over the target; then the folder is
+// created (exclusively, after removing whatever stood at its name, so never through a link),
+// written, flushed to disk, closed and renamed over the target; then the folder is
 // flushed (a failure there is ignored: the file already holds its new content).
 enum class ReplaceStep { CreateTemporary, Write, Sync, Close, Rename, SyncFolder };
 

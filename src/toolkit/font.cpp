@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/program.h"
+#include "toolkit/canvas.h"
 
 namespace raydeck {
 
@@ -23,15 +23,15 @@ GlyphFont decodeFont(std::span<const std::uint8_t> fileBytes) {
   return font;
 }
 
-void loadFont(Program& program) {
+void loadFont(Canvas& canvas) {
   // A missing font stops start-up before anything is drawn: "File not found".
-  const auto bytes = program.platform.readFile(kFontFileName, FileOpen::MustExist, 0, kFontHeaderBytes + kFontDataBytes);
-  program.state.font = decodeFont(bytes);
+  const auto bytes = canvas.display.platform().readFile(kFontFileName, FileOpen::MustExist, 0, kFontHeaderBytes + kFontDataBytes);
+  canvas.font = decodeFont(bytes);
 }
 
-void drawText(Program& program, std::string_view text, int x, int y, int foreground, int background, int mode) {
-  Display& display = program.display;
-  const GlyphFont& font = program.state.font;
+void drawText(Canvas& canvas, std::string_view text, int x, int y, int foreground, int background, int mode) {
+  Display& display = canvas.display;
+  const GlyphFont& font = canvas.font;
   display.pointerHide();
   if (mode == kOpaque || mode == kTransparent) {
     int pen = x;

@@ -10,7 +10,7 @@
 
 namespace raydeck {
 
-struct Program;
+struct Canvas;
 class Platform;
 
 constexpr const char* kFontFileName = "RAYDECK.fnt";
@@ -39,9 +39,9 @@ struct GlyphFont {
 GlyphFont decodeFont(std::span<const std::uint8_t> fileBytes);
 
 // Start-up step: loads RAYDECK.fnt from the program's folder; a missing file stops start-up.
-void loadFont(Program& program);
+void loadFont(Canvas& canvas);
 
-void drawText(Program& program, std::string_view text, int x, int y, int foreground, int background, int mode);
+void drawText(Canvas& canvas, std::string_view text, int x, int y, int foreground, int background, int mode);
 int centreTextX(std::string_view text, int left, int right);
 
 }  // namespace raydeck

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/program.h"
+#include "toolkit/canvas.h"
 #include "toolkit/font.h"
 
 namespace raydeck {
 
-void drawPanel(Program& program, int x1, int y1, int x2, int y2, int fill) {
-  Display& d = program.display;
+void drawPanel(Canvas& canvas, int x1, int y1, int x2, int y2, int fill) {
+  Display& d = canvas.display;
   d.pointerHide();
   d.drawLine(x1 + 1, y1, x2 - 1, y1, 0);
   d.drawLine(x1 + 1, y2, x2 - 1, y2, 0);
@@ -23,21 +23,21 @@ void drawPanel(Program& program, int x1, int y1, int x2, int y2, int fill) {
   d.pointerShow();
 }
 
-void drawButton(Program& program, const Rect& button, std::string_view caption, int textX, int textY, int colour) {
-  drawPanel(program, button.x1, button.y1, button.x2, button.y2, 8);
-  drawText(program, caption, textX, textY, colour, 8, kTransparent);
+void drawButton(Canvas& canvas, const Rect& button, std::string_view caption, int textX, int textY, int colour) {
+  drawPanel(canvas, button.x1, button.y1, button.x2, button.y2, 8);
+  drawText(canvas, caption, textX, textY, colour, 8, kTransparent);
 }
 
-void drawCentredButton(Program& program, const Rect& button, std::string_view caption, int colour) {
-  drawButton(program, button, caption, centreTextX(caption, button.x1, button.x2), button.y1 + 5, colour);
+void drawCentredButton(Canvas& canvas, const Rect& button, std::string_view caption, int colour) {
+  drawButton(canvas, button, caption, centreTextX(caption, button.x1, button.x2), button.y1 + 5, colour);
 }
 
-void drawFrame(Program& program, std::string_view title, int x1, int y1, int x2, int y2) {
-  drawPanel(program, x1, y1, x2, y1 + 15, 3);
+void drawFrame(Canvas& canvas, std::string_view title, int x1, int y1, int x2, int y2) {
+  drawPanel(canvas, x1, y1, x2, y1 + 15, 3);
   const std::string label = "[ " + std::string(title) + " ]";
-  drawText(program, label, centreTextX(label, x1, x2), y1 + 5, 0, 8, kTransparent);
-  drawPanel(program, x1, y1 + 16, x2, y2, 8);
-  program.display.pointerMoveTo(x1 + (x2 - x1) / 2, y1 + (y2 - y1) / 2);
+  drawText(canvas, label, centreTextX(label, x1, x2), y1 + 5, 0, 8, kTransparent);
+  drawPanel(canvas, x1, y1 + 16, x2, y2, 8);
+  canvas.display.pointerMoveTo(x1 + (x2 - x1) / 2, y1 + (y2 - y1) / 2);
 }
 
 int saveBufferWords(int videoMode, int x1, int y1, int x2, int y2) {
@@ -61,24 +61,24 @@ int saveBufferWords(const Display& display, int x1, int y1, int x2, int y2) {
   return saveBufferWords(display.currentVideoMode(), x1, y1, x2, y2);
 }
 
-DialogArea::DialogArea(Program& program, int x1, int y1, int x2, int y2)
-    : program_(program), x1_(x1), y1_(y1) {
-  buffer_.assign(static_cast<std::size_t>(saveBufferWords(program.display, x1, y1, x2, y2)) + 1, 0);
-  program_.display.pointerHide();
-  program_.display.saveRect(x1, y1, x2, y2, buffer_);
+DialogArea::DialogArea(Canvas& canvas, int x1, int y1, int x2, int y2)
+    : canvas_(canvas), x1_(x1), y1_(y1) {
+  buffer_.assign(static_cast<std::size_t>(saveBufferWords(canvas.display, x1, y1, x2, y2)) + 1, 0);
+  canvas_.display.pointerHide();
+  canvas_.display.saveRect(x1, y1, x2, y2, buffer_);
 }
 
 void DialogArea::close() {
-  program_.display.pointerHide();
-  program_.display.restoreRect(x1_, y1_, buffer_);
-  program_.display.pointerShow();
+  canvas_.display.pointerHide();
+  canvas_.display.restoreRect(x1_, y1_, buffer_);
+  canvas_.display.pointerShow();
 }
 
 void DialogArea::closeMovingPointerTo(int x, int y) {
-  program_.display.pointerHide();
-  program_.display.restoreRect(x1_, y1_, buffer_);
-  program_.display.pointerMoveTo(x, y);
-  program_.display.pointerShow();
+  canvas_.display.pointerHide();
+  canvas_.display.restoreRect(x1_, y1_, buffer_);
+  canvas_.display.pointerMoveTo(x, y);
+  canvas_.display.pointerShow();
 }
 
 }  // namespace raydeck

@@ -9,21 +9,21 @@
 
 namespace raydeck {
 
-struct Program;
+struct Canvas;
 
 // A black outline with open corners, the fill, a light bevel left and top, a dark one bottom
 // and right. Colours: 0 outline, 7 light, 6 dark.
-void drawPanel(Program& program, int x1, int y1, int x2, int y2, int fill);
+void drawPanel(Canvas& canvas, int x1, int y1, int x2, int y2, int fill);
 
 // A button: a panel of fill 8 with its caption drawn transparent at (textX, textY).
-void drawButton(Program& program, const Rect& button, std::string_view caption, int textX, int textY,
+void drawButton(Canvas& canvas, const Rect& button, std::string_view caption, int textX, int textY,
                 int colour = 14);
 // The same with the caption centred between the button's edges, 5 pixels below its top.
-void drawCentredButton(Program& program, const Rect& button, std::string_view caption, int colour = 14);
+void drawCentredButton(Canvas& canvas, const Rect& button, std::string_view caption, int colour = 14);
 
 // A title bar (fill 3) with "[ title ]" centred in colour 0, the body (fill 8) below it, and
 // the pointer moved to the frame's centre.
-void drawFrame(Program& program, std::string_view title, int x1, int y1, int x2, int y2);
+void drawFrame(Canvas& canvas, std::string_view title, int x1, int y1, int x2, int y2);
 
 // Words a saved copy of the rectangle needs in the current video mode (0 for an unknown mode);
 // the caller allocates one element more. An int, since a large rectangle exceeds 16 bits.
@@ -36,7 +36,7 @@ int saveBufferWords(int videoMode, int x1, int y1, int x2, int y2);
 // optionally moves the pointer, and shows it again.
 class DialogArea {
  public:
-  DialogArea(Program& program, int x1, int y1, int x2, int y2);
+  DialogArea(Canvas& canvas, int x1, int y1, int x2, int y2);
   DialogArea(const DialogArea&) = delete;
   DialogArea& operator=(const DialogArea&) = delete;
 
@@ -45,7 +45,7 @@ class DialogArea {
   const SaveBuffer& buffer() const { return buffer_; }
 
  private:
-  Program& program_;
+  Canvas& canvas_;
   int x1_, y1_;
   SaveBuffer buffer_;
 };

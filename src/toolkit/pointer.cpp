@@ -1,6 +1,6 @@
 #include "toolkit/pointer.h"
 
-#include "core/program.h"
+#include "toolkit/canvas.h"
 
 namespace raydeck {
 
@@ -13,9 +13,9 @@ PointerState decodeButtons(std::uint16_t mask, std::int16_t x, std::int16_t y) {
   return state;
 }
 
-PointerState pollPointer(Program& program) {
-  const MouseReading reading = program.display.readMouse();
-  program.state.pointerPosition = PointerPosition{reading.x, reading.y};
+PointerState pollPointer(Canvas& canvas) {
+  const MouseReading reading = canvas.display.readMouse();
+  canvas.pointerPosition = PointerPosition{reading.x, reading.y};
   return decodeButtons(reading.buttons, reading.x, reading.y);
 }
 
@@ -23,10 +23,10 @@ bool contains(const Rect& rect, PointerPosition at) {
   return rect.x1 <= at.x && at.x <= rect.x2 && rect.y1 <= at.y && at.y <= rect.y2;
 }
 
-int hitTest(const Program& program, const Rect& rect) { return contains(rect, program.state.pointerPosition) ? 1 : 0; }
+int hitTest(const Canvas& canvas, const Rect& rect) { return contains(rect, canvas.pointerPosition) ? 1 : 0; }
 
-void waitForLeftRelease(Program& program) {
-  while (pollPointer(program).left) {
+void waitForLeftRelease(Canvas& canvas) {
+  while (pollPointer(canvas).left) {
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace raydeck {
 
-struct Program;
+struct Canvas;
 
 // An inclusive screen rectangle. No normalisation: x2 < x1 or y2 < y1 never hits.
 struct Rect {
@@ -29,16 +29,16 @@ struct PointerState {
 // else (0, or a further button's bit) neither.
 PointerState decodeButtons(std::uint16_t mask, std::int16_t x, std::int16_t y);
 
-// Reads the mouse and records the position in the program's one pointerPosition.
-PointerState pollPointer(Program& program);
+// Reads the mouse and records the position in the canvas's one pointerPosition.
+PointerState pollPointer(Canvas& canvas);
 
 // 1 when the last polled position lies inside `rect` (edges included), else 0.
-int hitTest(const Program& program, const Rect& rect);
+int hitTest(const Canvas& canvas, const Rect& rect);
 bool contains(const Rect& rect, PointerPosition at);
 
 // Polls until the left button is up. A window that opens or closes on a press sees the button
 // still down; waiting keeps that one press from acting twice.
-void waitForLeftRelease(Program& program);
+void waitForLeftRelease(Canvas& canvas);
 
 // -1 becomes 0, any other value becomes -1.
 void toggleFlag(std::int16_t& flag);

@@ -1,6 +1,6 @@
 #include "toolkit/text_field.h"
 
-#include "core/program.h"
+#include "toolkit/canvas.h"
 #include "toolkit/font.h"
 
 namespace raydeck {
@@ -28,16 +28,16 @@ char fontCharacterOf(std::int16_t code) {
   return 0;
 }
 
-bool editField(Program& program, std::string& text, int x, int y, int foreground, int background, int maxLength,
+bool editField(Canvas& canvas, std::string& text, int x, int y, int foreground, int background, int maxLength,
                FieldCharacterRule rule) {
-  Display& display = program.display;
+  Display& display = canvas.display;
   display.pointerHide();
   std::string work = workingCopyOf(text);
   bool accepted = false;
   bool redraw = true;
   for (;;) {
     // The blank behind the cursor paints over the cell a deleted character or the cursor held.
-    if (redraw) drawText(program, work + "_ ", x, y, foreground, background, kOpaque);
+    if (redraw) drawText(canvas, work + "_ ", x, y, foreground, background, kOpaque);
     redraw = false;
     const std::int16_t code = display.readKey();
     if (code == kEscape) break;
@@ -59,7 +59,7 @@ bool editField(Program& program, std::string& text, int x, int y, int foreground
       redraw = true;
     }
   }
-  drawText(program, text + "  ", x, y, foreground, background, kOpaque);
+  drawText(canvas, text + "  ", x, y, foreground, background, kOpaque);
   display.pointerShow();
   return accepted;
 }

@@ -8,7 +8,7 @@
 
 namespace raydeck {
 
-struct Program;
+struct Canvas;
 
 // Decides what a typed key code adds to a field: the character to append, or 0 to ignore the
 // key. Enter, Escape and Backspace never reach it.
@@ -23,7 +23,7 @@ char fontCharacterOf(std::int16_t code);
 // draws it followed by two blanks; Escape leaves `text` as it was and draws it, blanks
 // included, followed by two blanks. The pointer stays hidden throughout and the mouse is not
 // read. Returns true on Enter.
-bool editField(Program& program, std::string& text, int x, int y, int foreground, int background, int maxLength,
+bool editField(Canvas& canvas, std::string& text, int x, int y, int foreground, int background, int maxLength,
                FieldCharacterRule rule = fontCharacterOf);
 
 }  // namespace raydeck

@@ -142,9 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool povLine = false;
   for (const std::string& line : splitBatchLines(bytes)) {
     check(line.find_first_of(std::string("\n\0\x1A", 3)) == std::string::npos);
-    const std::string expanded = expandVariables(line, probe);
-    if (line.find('%') == std::string::npos) check(expanded == line);
-    const Statement statement = parseStatement(expanded);
+    const std::optional<std::string> expanded = expandVariables(line, probe);
+    if (!expanded) {
+      // Too long: reported, and the script goes on with the next line.
+      check(line.size() > kMaxLineBytes || line.find('%') != std::string::npos);
+      continue;
+    }
+    check(expanded->size() <= kMaxLineBytes);
+    if (line.find('%') == std::string::npos) check(*expanded == line);
+    const Statement statement = parseStatement(*expanded);
     if (statement.kind == StatementKind::Pov) {
       povLine = true;
       break;

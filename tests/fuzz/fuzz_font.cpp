@@ -2,7 +2,7 @@
 // every character of it draws inside its cell.
 #include <sstream>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "platform/headless.h"
 #include "toolkit/font.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessPlatform host(".", sink);
   Program program(host);
   program.display.enterGraphicsMode();
-  program.state.font = decodeFont(std::span(data, size));
+  program.font = decodeFont(std::span(data, size));
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   // Opaque text at the screen's edges: pixels outside are skipped, the rest stay in the cell.

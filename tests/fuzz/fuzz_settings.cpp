@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/settings.h"
+#include "record/settings.h"
 #include "fuzz_folder.h"
 #include "platform/headless.h"
 

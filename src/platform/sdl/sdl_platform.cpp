@@ -8,6 +8,7 @@
 
 #include "platform/sdl/command_shell.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/window_identity.h"
 
 namespace raydeck {
 
@@ -49,7 +50,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path folder)
   // Ctrl+C and SIGTERM keep their default actions; only the window's close button is QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
+  if (startVideoAsRaydeck() != 0) throw DisplayUnavailable(sdlFailure("cannot start SDL video"));
   // With no display SDL falls back to drawing off screen: a window nobody sees and that takes
   // no input, so the program could never be left. Only a driver asked for by name is taken.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -69,6 +70,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path folder)
     throw DisplayUnavailable(sdlFailure("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  setWindowIdentity(window_);
 
   // The dummy driver has only the software renderer, and nothing to wait for a refresh of.
   if (!driver || std::strcmp(driver, "dummy") != 0)

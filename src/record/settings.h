@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_text.h"
+#include "record/fixed_text.h"
 
 namespace raydeck {
 

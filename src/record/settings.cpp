@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "record/settings.h"
 
 #include <algorithm>
 
@@ -124,7 +124,9 @@ Settings decodeSettings(std::span<const std::uint8_t> bytes) {
 }
 
 void loadSettings(Platform& platform, Settings& settings) {
-  const auto bytes = platform.readFile(kSettingsFileName, FileOpen::CreateIfMissing, 0, kSettingsFileSize);
+  // Opened as the save will need it, so that a record that cannot be saved stops the program
+  // now, before the user's changes are made, and not after them.
+  const auto bytes = platform.readFile(kSettingsFileName, FileOpen::CreateForReplacing, 0, kSettingsFileSize);
   settings = decodeSettings(bytes);
 }
 
