@@ -302,7 +302,7 @@ std::variant<FarmRender, StaysLocal> planFarmRender(const std::vector<std::strin
                                   std::string(plan.format == ImageFormat::Png ? "+fn" : "+ft"), std::string("-d"),
                                   std::string("+wt1")})
     plan.bandSwitches.push_back(made);
-  if (finalFrame && *finalFrame > 0) {
+  if (finalFrame && *finalFrame > initialFrame.value_or(1)) {
     plan.animation = true;
     plan.finalFrame = *finalFrame;
     const int first = std::max(initialFrame.value_or(1), startFrame.value_or(1));

@@ -245,7 +245,23 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     const std::string name = "library" + std::to_string(i + 1);
     if (fs::is_directory(plan.libraryFolders[i], ec)) read = carryFiles(plan.libraryFolders[i], name + "/", files);
   }
-  std::erase_if(files, [](const CarriedFile& file) { return file.name == kBandIni; });
+  // The image this render writes, when it is kept beside the scene, is not sent.
+  const std::string ext = plan.format == ImageFormat::Png ? ".png" : ".tga";
+  const auto isFrame = [&](const std::string& name) {
+    if (!plan.animation || name.size() <= plan.imageStem.size() + ext.size() || !name.starts_with(plan.imageStem) ||
+        !name.ends_with(ext))
+      return false;
+    const std::string number = name.substr(plan.imageStem.size(), name.size() - plan.imageStem.size() - ext.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
+  };
+  std::erase_if(files, [&](const CarriedFile& file) {
+    return file.name == kBandIni || (plan.imageFolder == plan.scene.parent_path() &&
+                                     (file.name == plan.image.filename().string() || isFrame(file.name)));
+  });
+  std::size_t carried = 0;
+  for (const CarriedFile& file : files) carried += file.bytes.size();
+  if (carried > 64u << 20)
+    console.writeLine("farm: every host receives the " + std::to_string(carried >> 20) + " MB of files beside the scene");
   files.push_back({kBandIni, plan.iniFile ? readText(*plan.iniFile) : std::string()});
   std::error_code ec;
   fs::create_directories(work, ec);
@@ -262,7 +278,6 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
 
   std::vector<std::string> images;
   for (std::size_t i = 0; i < plan.bands.size(); ++i) {
-    const std::string ext = plan.format == ImageFormat::Png ? ".png" : ".tga";
     images.push_back(plan.animation ? "frame" + padded(plan.bands[i].first, static_cast<int>(std::to_string(plan.finalFrame).size())) + ext
                                     : "band" + std::to_string(i + 1) + ext);
   }
