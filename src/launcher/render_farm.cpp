@@ -189,6 +189,10 @@ std::string bandFailure(int band, const fs::path& failures, const fs::path& jobL
   return last.empty() ? std::string("the job never ran (see GNU parallel's lines above)") : last;
 }
 
+std::string counted(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string seconds(std::chrono::steady_clock::duration elapsed) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
@@ -298,9 +302,9 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
   for (const std::string& image : images) argv.push_back(image);
 
   console.writeLine("farm: " + std::to_string(plan.width) + "x" + std::to_string(plan.height) + " " +
-                    plan.scene.filename().string() + " in " + std::to_string(plan.bands.size()) +
-                    (plan.animation ? " frames" : " bands") + " on " + std::to_string(farm->logins.size()) +
-                    (farm->logins.size() == 1 ? " host" : " hosts") + " (" + std::to_string(farm->totalSlots()) + " job slots)");
+                    plan.scene.filename().string() + " in " + counted(plan.bands.size(), plan.animation ? "frame" : "band") +
+                    " on " + counted(farm->logins.size(), "host") + " (" +
+                    counted(static_cast<std::size_t>(farm->totalSlots()), "job slot") + ")");
   console.run(argv, *stage, environment.entries());
 
   std::vector<std::string> missing;
