@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -241,9 +242,22 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     fs::remove_all(*stage, ignored);
   };
 
-  // What the bands need: the scene folder's files, the library folders, the INI file.
+  // What the bands need: the files of the folder POV-Ray runs in (it looks for includes and
+  // image maps there, not beside the scene), then those beside the scene that it does not
+  // hold, the scene itself, the library folders, the INI file.
   std::vector<CarriedFile> files;
-  bool read = carryFiles(plan.scene.parent_path(), "", files);
+  bool read = carryFiles(folder, "", files);
+  std::error_code same;
+  if (read && !fs::equivalent(folder, plan.scene.parent_path(), same)) {
+    std::vector<CarriedFile> beside;
+    read = carryFiles(plan.scene.parent_path(), "", beside);
+    for (CarriedFile& file : beside) {
+      const bool isScene = file.name == plan.scene.filename().string();
+      const auto held = std::find_if(files.begin(), files.end(), [&](const CarriedFile& f) { return f.name == file.name; });
+      if (held == files.end()) files.push_back(std::move(file));
+      else if (isScene) *held = std::move(file);
+    }
+  }
   for (std::size_t i = 0; read && i < plan.libraryFolders.size(); ++i) {
     std::error_code ec;
     const std::string name = "library" + std::to_string(i + 1);
@@ -258,9 +272,11 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     const std::string number = name.substr(plan.imageStem.size(), name.size() - plan.imageStem.size() - ext.size());
     return number.find_first_not_of("0123456789") == std::string::npos;
   };
+  std::error_code unknown;
+  const bool imageBeside = fs::equivalent(plan.imageFolder, folder, unknown) ||
+                           fs::equivalent(plan.imageFolder, plan.scene.parent_path(), unknown);
   std::erase_if(files, [&](const CarriedFile& file) {
-    return file.name == kBandIni || (plan.imageFolder == plan.scene.parent_path() &&
-                                     (file.name == plan.image.filename().string() || isFrame(file.name)));
+    return file.name == kBandIni || (imageBeside && (file.name == plan.image.filename().string() || isFrame(file.name)));
   });
   std::size_t carried = 0;
   for (const CarriedFile& file : files) carried += file.bytes.size();

@@ -4,9 +4,9 @@
 // Choices:
 // - GNU parallel does the scheduling, the transfers, the retries and the clean-up; this module
 //   only prepares a work folder, builds one command and joins what comes back.
-// - Everything a band needs (the scene folder's files, the library folders, the INI file) goes
-//   inside the one band script, written into a fresh folder of this machine's temporary folder
-//   and sent from there once per host (--basefile, in the "/./" form) into a fresh work folder
+// - Everything a band needs (the files of the folder POV-Ray runs in and of the scene's folder,
+//   the library folders, the INI file) goes inside the one band script, written into a fresh
+//   folder of this machine's temporary folder and sent from there once per host (--basefile, in the "/./" form) into a fresh work folder
 //   under the remote login's ~/.raydeck-farm; each job unpacks it into a folder of its own. One
 //   file per host keeps the transfers and the clean-up short (GNU parallel sends and removes
 //   base files one after the other), and --cleanup only ever deletes copies: a host that shares

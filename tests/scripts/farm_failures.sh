@@ -4,7 +4,8 @@
 # sshd is killed in the middle of a render (the render completes on the other, equal to the
 # local one); a host without POV-Ray (its bands move to the other host; alone, the render fails
 # naming it and an existing image stays as it was); a scene error (the message names the host and
-# POV-Ray's error); radiosity in an include file (the render stays here, saying why). The scene
+# POV-Ray's error); an include in the folder POV-Ray runs in (found on the farm too); radiosity
+# in an include file (the render stays here, saying why). The scene
 # and include files are all still there afterwards.
 source "$(dirname "$0")/launcher_common.bash"
 source "$(dirname "$0")/farm_common.bash"
@@ -27,6 +28,9 @@ light_source { <2, 4, -3> rgb 1 }
 sphere { 0, 1 pigment { rgb <1, 0.5, 0.2> } }
 plane { y, -1 pigment { rgb 1 } }
 POV
+mkdir -p "$ws/sub"
+printf '#include "root.inc"\nsphere { 0, 1 pigment { rgb Tint } }\ncamera { location -3*z look_at 0 }\nlight_source { <2, 3, -4> rgb 1 }\n' > "$ws/sub/inner.pov"
+printf '#declare Tint = <0.2, 0.6, 0.9>;\n' > "$ws/root.inc"
 cat > "$ws/broken.pov" <<'POV'
 #include "nowhere.inc"
 POV
@@ -101,6 +105,20 @@ render_line BROKEN.POV '+w64 +h64'
 run_pov --program "$work/batch_turn" "$ws"
 grep -q "last on farm2: POV-Ray ended with status [0-9]*: .*Error.*nowhere.inc" "$work/pov.log" ||
   fail "the scene error does not name farm2 and POV-Ray's error"
+
+# A scene in a folder of its own whose include is in the folder POV-Ray runs in, where POV-Ray
+# looks for it: found on the farm as here.
+rm -f "$ws/farm.txt" "$ws/images/"*
+render_line 'SUB\INNER.POV' '+w64 +h64'
+run_pov --program "$work/batch_turn" "$ws"
+[ -f "$ws/images/out.tga" ] || fail "no local image of sub/inner.pov: $(grep -i error "$work/pov.log")"
+inner=$(tga_pixels "$ws/images/out.tga")
+printf '1/farm2\n1/:\n' > "$ws/farm.txt"
+rm -f "$ws/images/"*
+render_line 'SUB\INNER.POV' '+w64 +h64'
+run_pov --program "$work/batch_turn" "$ws"
+[ -f "$ws/images/out.tga" ] || fail "no farm image of sub/inner.pov: $(grep '^farm:' "$work/pov.log")"
+[ "$(tga_pixels "$ws/images/out.tga")" = "$inner" ] || fail "the farm's sub/inner.pov differs"
 
 # Radiosity in an include file: rendered here, with the reason.
 rm -f "$ws/images/"*
