@@ -2,7 +2,7 @@
 # labels: slow
 # Renders on a farm of two loopback ssh hosts (real sshd, GNU parallel and POV-Ray) equal the
 # render on this machine: RENDER of the starter scene (Targa header and pixels), a scene chosen
-# by its DOS alias, a workspace whose folder holds a blank, and a PNG render with this machine
+# by its DOS alias, one whose name holds a blank, a workspace whose folder holds a blank, and a PNG render with this machine
 # (":") as one of the hosts (decoded pixels), an animation by frames. The scenes and includes are all still there, and
 # neither this machine nor the hosts keep a work folder.
 source "$(dirname "$0")/launcher_common.bash"
@@ -30,7 +30,9 @@ render_scene() {
   [ "$status" -eq 0 ] || fail "pov exited $status rendering $1"
 }
 
-for scene in MARBLES COLONN~1; do
+cp "$ws/scenes/rings.pov" "$ws/scenes/my rings.pov"   # a blank in the scene's own name
+before=$(cd "$ws" && tree_sum scenes; tree_sum include)
+for scene in MARBLES COLONN~1 MYRING~1; do
   image="$ws/images/$(tr 'A-Z' 'a-z' <<<"$scene").tga"
   render_scene "$scene"    # the starter farm.txt lists no host: on this machine
   grep -q '^farm:' "$work/pov.log" && fail "a farm.txt without a host used the farm"
@@ -47,9 +49,12 @@ for scene in MARBLES COLONN~1; do
   grep -q "^farm: .*$(basename "$image") written in [0-9.]* s" "$work/pov.log" || fail "no total time"
   [ "$(tga_pixels "$image")" = "$reference" ] || fail "the farm's $scene differs from the local render"
   [ "$(ls "$ws/images")" = "$(basename "$image")" ] || fail "other files in images: $(ls "$ws/images")"
+  case $scene in
+    COLONN~1) grep -q "^farm: 160x100 colonnade_at_dusk.pov in" "$work/pov.log" || fail "the alias did not lead to the scene" ;;
+    MYRING~1) grep -q "^farm: 160x100 my rings.pov in" "$work/pov.log" || fail "the name with a blank did not lead to the scene" ;;
+  esac
   printf '# no host\n' > "$ws/farm.txt"
 done
-grep -q "colonnade_at_dusk.pov" "$work/pov.log" || fail "the alias did not lead to the scene's host name"
 
 # PNG, with this machine as one host: the decoded pixels equal.
 cat > "$work/png_turn" <<TURN
@@ -91,4 +96,4 @@ grep -q "^farm: .* in 3 frames on 2 hosts" "$work/pov.log" || fail "the animatio
 for host in farm1 farm2; do
   [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
 done
-echo "two-host farm renders equal the local ones: MARBLES and COLONN~1 (Targa), MARBLES.PNG with this machine as a host, 3 frames of RINGS"
+echo "two-host farm renders equal the local ones: MARBLES, COLONN~1 and MYRING~1 (Targa), MARBLES.PNG with this machine as a host, 3 frames of RINGS"
