@@ -170,6 +170,9 @@ std::string progressScript(const FarmRender& plan, const fs::path& failures) {
          "done\n";
 }
 
+// GNU parallel's exit status, which the command line writes beside its job log.
+fs::path statusFile(const fs::path& jobLog) { return jobLog.parent_path() / "status"; }
+
 // Why a band that never came back failed: the band script's last word on it, else the job log's.
 std::string bandFailure(int band, const fs::path& failures, const fs::path& jobLog) {
   std::string last;
@@ -187,7 +190,11 @@ std::string bandFailure(int band, const fs::path& failures, const fs::path& jobL
       last = fields[1] + (status == "255" ? ": the ssh connection failed (status 255)" : ": the job ended with status " + status);
     }
   }
-  return last.empty() ? std::string("the job never ran (see GNU parallel's lines above)") : last;
+  if (!last.empty()) return last;
+  const std::string status = readText(statusFile(jobLog));
+  return "no host: GNU parallel ran no job for it" +
+         (status.empty() ? std::string() : " and ended with status " + status.substr(0, status.find('\n'))) +
+         " (its lines above say why)";
 }
 
 std::string counted(std::size_t count, const std::string& thing) {
@@ -358,7 +365,7 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     console.writeLine("farm: " + *error + "; the render failed");
     return FarmOutcome::Failed;
   }
-  console.writeLine("farm: " + (plan.animation ? std::to_string(plan.bands.size()) + " frames written to " + plan.imageFolder.string()
+  console.writeLine("farm: " + (plan.animation ? counted(plan.bands.size(), "frame") + " written to " + plan.imageFolder.string()
                                                : plan.image.string() + " written") +
                     " in " + seconds(std::chrono::steady_clock::now() - started));
   return FarmOutcome::Rendered;

@@ -99,6 +99,13 @@ grep -q "failed on every try, last on farm3: POV-Ray is not installed there" "$w
 grep -q "no image is written" "$work/pov.log" || fail "the failure does not say that no image is written"
 [ "$(cat "$ws/images/out.tga")" = "an earlier image" ] || fail "the earlier image was replaced"
 
+# Only farm1, which is gone: the message names it and the lost connection.
+printf '1/farm1\n' > "$ws/farm.txt"
+render_line WOODBOX.POV '+w320 +h200'
+run_pov --program "$work/batch_turn" "$ws"
+grep -q "failed on every try, last on farm1: the ssh connection failed" "$work/pov.log" || fail "the failure does not name the lost farm1"
+[ "$(cat "$ws/images/out.tga")" = "an earlier image" ] || fail "the earlier image was replaced"
+
 # A scene error: POV-Ray's message with the host's name.
 printf '1/farm2\n' > "$ws/farm.txt"
 render_line BROKEN.POV '+w64 +h64'
