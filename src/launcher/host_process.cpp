@@ -66,7 +66,7 @@ std::string ProcessEnd::describe() const {
 }
 
 ProcessEnd runProcess(const std::vector<std::string>& argv, const fs::path& folder,
-                      const std::vector<std::string>& environment, int inputFd, int outputFd) {
+                      const std::vector<std::string>& environment, int inputFd, int outputFd, int errorFd) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -86,7 +86,8 @@ ProcessEnd runProcess(const std::vector<std::string>& argv, const fs::path& fold
     // The child takes Ctrl+C as any program does.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
-    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0)) {
+    if ((inputFd >= 0 && ::dup2(inputFd, STDIN_FILENO) < 0) || (outputFd >= 0 && ::dup2(outputFd, STDOUT_FILENO) < 0) ||
+        (errorFd >= 0 && ::dup2(errorFd, STDERR_FILENO) < 0)) {
       std::fprintf(stderr, "pov: cannot redirect %s: %s\n", args[0], std::strerror(errno));
       ::_exit(127);
     }

@@ -26,9 +26,11 @@ struct ProcessEnd {
 // Runs `argv` (argv[0] a path) in `folder` with `environment` ("NAME=VALUE") and waits. While
 // it runs the launcher ignores Ctrl+C and Ctrl+\ (the child does not). A program that cannot be
 // started ends with status 127 and a message on stderr.
-// `inputFd` and `outputFd`, when not -1, become the child's standard input and output.
+// `inputFd`, `outputFd` and `errorFd`, when not -1, become the child's standard input, output
+// and error.
 ProcessEnd runProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                      const std::vector<std::string>& environment, int inputFd = -1, int outputFd = -1);
+                      const std::vector<std::string>& environment, int inputFd = -1, int outputFd = -1,
+                      int errorFd = -1);
 
 // The path of the running launcher itself.
 std::filesystem::path ownExecutable();

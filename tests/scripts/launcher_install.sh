@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# `cmake --install` puts pov and raydeck in bin/ and the font, help and starter files in
+# `cmake --install` puts pov and raydeck in bin/ and the fonts, help and starter files in
 # share/raydeck; the installed pov finds them there and makes its starter workspace from them.
 # Without the data files it says what is missing.
 source "$(dirname "$0")/launcher_common.bash"
 cmake --install "$RAYDECK_BINARY_DIR" --prefix "$work/prefix" > "$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
-for f in bin/pov bin/raydeck-replay share/raydeck/RAYDECK.fnt share/raydeck/raydeck.hlp \
+for f in bin/pov bin/raydeck-replay share/raydeck/RAYDECK.fnt share/raydeck/RAYDECK-VGA.fnt share/raydeck/raydeck.hlp \
          share/raydeck/starter/scenes/marbles.pov share/raydeck/starter/include/starter.inc; do
   [ -e "$work/prefix/$f" ] || fail "not installed: $f"
 done
