@@ -38,6 +38,7 @@ kill_tree() {
   kill "$pid" 2>/dev/null || true
 }
 trap 'stop_farm_hosts; rm -rf "$work"' EXIT
+trap 'exit 1' TERM INT HUP   # a test stopped from outside still stops its daemons
 
 # A PATH folder with every program of /usr/bin and /bin but povray: a host without POV-Ray.
 make_nopov_path() {
