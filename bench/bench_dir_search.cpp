@@ -1,6 +1,6 @@
 // The directory search over big folders: a third of the entries have long names that need
-// aliases (all sharing one stem, the hardest case for the alias numbers), the rest are plain
-// 8.3 names. One search runs from the first entry to the last, as the file picker's counting
+// aliases (all starting alike, so their aliases differ only in the hash and collide most
+// often), the rest are plain 8.3 names. One search runs from the first entry to the last, as the file picker's counting
 // pass does; the aliasing alone is measured too, to show that it grows linearly.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "browser/dir_entry.h"
 #include "platform/dos_search.h"
@@ -79,8 +80,8 @@ TEST(DirSearch, MasksFindDosNamesWithoutRegardToCase) {
   testing::Workspace ws(false);
   makeFixture(ws);
   PosixFileWorld files(ws.path());
-  const std::vector<std::string> pov = {"AB~1.POV",    "BENCHM~1.POV", "ITSQ~1.POV", "MYSCEN~1.POV",
-                                        "OLD.POV",     "RM-RX~1.POV",  "SCENE.POV",  "SCENE2.POV"};
+  const std::vector<std::string> pov = {"AB~AK8W.POV", "BEN~ELTF.POV", "ITS~VFBS.POV", "MYS~BUZ9.POV",
+                                        "OLD.POV",     "RM-~L9RS.POV", "SCENE.POV",    "SCENE2.POV"};
   struct Case {
     std::string pattern;
     std::vector<std::string> names;
@@ -90,14 +91,15 @@ TEST(DirSearch, MasksFindDosNamesWithoutRegardToCase) {
       {"*.Pov", pov},
       {"*.DOC", {"MANUAL.DOC", "NOTES.DOC"}},
       {"*.doc", {"MANUAL.DOC", "NOTES.DOC"}},
-      {"*.TXT", {"README.TXT", "README~1.TXT"}},
+      {"*.TXT", {"README.TXT", "REA~LBCO.TXT"}},
       {"*", {"NOEXT"}},  // no "." in the mask: names without extension
-      {"*.*", {"AB~1.POV", "BENCHM~1.POV", "ITSQ~1.POV", "MANUAL.DOC", "MYSCEN~1.POV", "NOEXT", "NOTES.DOC",
-               "OLD.POV", "README.TXT", "README~1.TXT", "RM-RX~1.POV", "SCENE.POV", "SCENE2.POV"}},
-      {"?????.POV", {"AB~1.POV", "OLD.POV", "SCENE.POV"}},  // "?" also takes a missing character
+      {"*.*", {"AB~AK8W.POV", "BEN~ELTF.POV", "ITS~VFBS.POV", "MANUAL.DOC", "MYS~BUZ9.POV", "NOEXT", "NOTES.DOC",
+               "OLD.POV", "README.TXT", "REA~LBCO.TXT", "RM-~L9RS.POV", "SCENE.POV", "SCENE2.POV"}},
+      {"?????.POV", {"OLD.POV", "SCENE.POV"}},  // "?" also takes a missing character
+      {"???~????.POV", {"BEN~ELTF.POV", "ITS~VFBS.POV", "MYS~BUZ9.POV", "RM-~L9RS.POV"}},
       {"S*.P?V", {"SCENE.POV", "SCENE2.POV"}},
       {"SCENE*X.POV", {"SCENE.POV", "SCENE2.POV"}},  // what follows "*" is ignored
-      {"benchm~1.pov", {"BENCHM~1.POV"}},
+      {"ben~eltf.pov", {"BEN~ELTF.POV"}},
       {"*.XYZ", {}},
   };
   for (const Case& c : cases) {
@@ -387,6 +389,54 @@ TEST(DirSearch, AnEntryRemovedDuringTheSearchIsSkipped) {
   unpackEntry(buffer, entry);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(entry.name, "C.POV       ");
+}
+
+// The picker's second pass takes over the first one's entries only while the folder is
+// unchanged: every change made right after a search, even in the same clock tick as the
+// folder's last change, is seen by the next one.
+TEST(DirSearch, AFolderChangedRightAfterASearchIsSeenByTheNextWhetherItHadSettledOrNot) {
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& folder);
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&) {}, {"A.POV", "B.POV", "C.POV"}},
+      {"entry removed", [](const fs::path& f) { fs::remove(f / "b.pov"); }, {"A.POV", "C.POV"}},
+      {"entry added", [](const fs::path& f) { std::ofstream(f / "d.pov") << "d.pov"; }, {"A.POV", "B.POV", "C.POV", "D.POV"}},
+      {"entry renamed", [](const fs::path& f) { fs::rename(f / "c.pov", f / "e.pov"); }, {"A.POV", "B.POV", "E.POV"}},
+      {"entry made a fifo",
+       [](const fs::path& f) {
+         fs::remove(f / "c.pov");
+         ::mkfifo((f / "c.pov").c_str(), 0644);
+       },
+       {"A.POV", "B.POV"}},
+      {"folder replaced",
+       [](const fs::path& f) {
+         fs::rename(f, f.string() + "-old");
+         fs::create_directory(f);
+         std::ofstream(f / "z.pov") << "z.pov";
+       },
+       {"Z.POV"}},
+  };
+  const dossearch::SearchTiming timing{std::chrono::milliseconds(100), std::chrono::seconds(60)};
+  for (const bool settled : {false, true}) {
+    for (const Case& c : cases) {
+      testing::Workspace ws(false);
+      const fs::path folder = ws / "f";
+      fs::create_directory(folder);
+      for (const char* name : {"a.pov", "b.pov", "c.pov"}) std::ofstream(folder / name) << name;
+      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      TableSearcher searcher{dossearch::SearchTable(timing), ws.path()};
+      const Found first = searchAll(searcher, "F\\*.POV");
+      ASSERT_EQ(first.names, (std::vector<std::string>{"A.POV", "B.POV", "C.POV"})) << c.what;
+      c.change(folder);
+      const Found second = searchAll(searcher, "F\\*.POV");
+      EXPECT_EQ(second.names, c.after) << c.what << (settled ? ", settled" : "");
+      for (std::size_t i = 0; i < second.entries.size(); ++i)
+        EXPECT_EQ(second.entries[i].size, 5) << c.what << " " << second.names[i];
+    }
+  }
 }
 
 TEST(DirEntry, UnpackReadsTheRecordAndNeverReadsOutsideIt) {

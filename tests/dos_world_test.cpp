@@ -22,17 +22,17 @@ using dosworld::resolveDosPath;
 
 // Every visible entry of the fixture and the DOS name it must get.
 const std::map<std::string, std::string> kExpectedNames = {
-    {"$(rm -r x).pov", "RM-RX~1.POV"},   {"OLD.POV", "OLD.POV"},
-    {"README.TXT", "README.TXT"},        {"Readme.txt", "README~1.TXT"},
-    {"Scene2.POV", "SCENE2.POV"},        {"a.b.c.pov", "ABC~1.POV"},
-    {"a;b.pov", "AB~1.POV"},             {"a_b-c.inc", "A_B-C.INC"},
-    {"benchmark.pov", "BENCHM~1.POV"},   {"benchmark_two.pov", "BENCHM~2.POV"},
-    {"benchmarking.pov", "BENCHM~3.POV"}, {"caf\xc3\xa9.pov", "CAF~1.POV"},
-    {"it's \"q\".pov", "ITSQ~1.POV"},    {"link.pov", "LINK.POV"},
-    {"my scene.pov", "MYSCEN~1.POV"},    {"noext", "NOEXT"},
-    {"readme.txt", "README~2.TXT"},      {"scene.pov", "SCENE.POV"},
-    {"trailing.", "TRAILI~1"},           {"~tilde.pov", "TILDE~1.POV"},
-    {"\xc3\xa9t\xc3\xa9", "T~1"},        {"\xc3\xa9.doc", "_~1.DOC"},
+    {"$(rm -r x).pov", "RM-~L9RS.POV"},  {"OLD.POV", "OLD.POV"},
+    {"README.TXT", "README.TXT"},        {"Readme.txt", "REA~BMMN.TXT"},
+    {"Scene2.POV", "SCENE2.POV"},        {"a.b.c.pov", "ABC~PH99.POV"},
+    {"a;b.pov", "AB~AK8W.POV"},          {"a_b-c.inc", "A_B-C.INC"},
+    {"benchmark.pov", "BEN~ELTF.POV"},   {"benchmark_two.pov", "BEN~9U8F.POV"},
+    {"benchmarking.pov", "BEN~FHER.POV"}, {"caf\xc3\xa9.pov", "CAF~HC8P.POV"},
+    {"it's \"q\".pov", "ITS~VFBS.POV"},  {"link.pov", "LINK.POV"},
+    {"my scene.pov", "MYS~BUZ9.POV"},    {"noext", "NOEXT"},
+    {"readme.txt", "REA~LBCO.TXT"},      {"scene.pov", "SCENE.POV"},
+    {"trailing.", "TRA~7W6R"},           {"~tilde.pov", "TIL~XOFI.POV"},
+    {"\xc3\xa9t\xc3\xa9", "T~PB2V"},      {"\xc3\xa9.doc", "_~OT6I.DOC"},
 };
 
 // Builds the fixture in `folder`, its entries made in the given order.
@@ -75,7 +75,7 @@ TEST(DosNames, EveryVisibleEntryGetsItsPlainNameOrAnAlias) {
   EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
                              [](const auto& a, const auto& b) { return a.hostName < b.hostName; }));
   for (const auto& entry : entries) EXPECT_EQ(entry.isDirectory, entry.hostName == "OLD.POV") << entry.hostName;
-  EXPECT_EQ(dosworld::dosNameOf(ws.path(), "benchmark.pov"), "BENCHM~1.POV");
+  EXPECT_EQ(dosworld::dosNameOf(ws.path(), "benchmark.pov"), "BEN~ELTF.POV");
   EXPECT_EQ(dosworld::dosNameOf(ws.path(), "pipe.pov"), std::nullopt);
   EXPECT_TRUE(dosworld::listFolder(ws / "missing").empty());
   EXPECT_TRUE(dosworld::listFolder(ws / "scene.pov").empty());
@@ -98,24 +98,107 @@ TEST(DosNames, AreSafeUniqueAndTheSameWhateverOrderTheFolderWasMadeIn) {
   }
 }
 
-TEST(DosNames, NumbersPastNineShortenTheStemAndShareItsCounter) {
+// The DOS names of host names alone in a folder, without the host.
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+  std::vector<dosworld::DosEntry> entries;
+  for (const std::string& name : hostNames) entries.push_back({name, "", false});
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.hostName < b.hostName; });
+  dosworld::nameEntries(entries);
+  std::vector<std::string> names;
+  for (const std::string& name : hostNames)
+    for (const auto& entry : entries)
+      if (entry.hostName == name) names.push_back(entry.dosName);
+  return names;
+}
+
+TEST(DosNames, AnAliasStaysWithItsFileWhateverComesAndGoesBesideIt) {
   testing::Workspace ws(false);
-  ws.write("bench;.pov", "");  // stem BENCH: sorts before every benchmarkNN
-  for (int i = 1; i <= 12; ++i) ws.write("benchmark" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pov", "");
-  ws.write("BENCH~10.POV", "");  // holds "~", so never plain: it cannot take an alias's name
-  const auto names = namesOf(ws.path());
-  EXPECT_EQ(names.at("bench;.pov"), "BENCH~1.POV");
-  EXPECT_EQ(names.at("benchmark01.pov"), "BENCHM~1.POV");
-  EXPECT_EQ(names.at("benchmark09.pov"), "BENCHM~9.POV");
-  EXPECT_EQ(names.at("BENCH~10.POV"), "BENCH1~1.POV");
-  EXPECT_EQ(names.at("benchmark10.pov"), "BENCH~10.POV");
-  EXPECT_EQ(names.at("benchmark12.pov"), "BENCH~12.POV");
-  std::set<std::string> unique;
-  for (const auto& [host, dos] : names) unique.insert(dos);
-  EXPECT_EQ(unique.size(), names.size());
-  // A reported name wins over a host name spelt the same.
-  EXPECT_EQ(resolveDosPath("BENCH~10.POV", ws.path(), PathUse::Existing), ws / "benchmark10.pov");
-  EXPECT_EQ(resolveDosPath("BENCH1~1.POV", ws.path(), PathUse::Existing), ws / "BENCH~10.POV");
+  makeFixture(ws.path());
+  // Neighbours that start alike and sort before and after the fixture's long names.
+  std::vector<std::string> neighbours = {"benchmark-old.pov", "Benchmark.pov", "a.pov", "my.pov",
+                                         "benchmark.tga", "zz top.pov", "caf\xc3\xa9 2.pov"};
+  for (int i = 0; i < 300; ++i) neighbours.push_back("benchmark " + std::to_string(i) + ".pov");
+  for (const std::string& name : neighbours) ws.write(name, "");
+  std::map<std::string, std::string> crowded = namesOf(ws.path());
+  for (const auto& [host, dos] : kExpectedNames) EXPECT_EQ(crowded.at(host), dos) << host << " with neighbours";
+  for (const std::string& name : neighbours) ws.remove(name);
+  EXPECT_EQ(namesOf(ws.path()), kExpectedNames);
+  // A scene and its image share the base of their aliases, in any folder.
+  EXPECT_EQ(crowded.at("benchmark.tga"), "BEN~ELTF.TGA");
+}
+
+TEST(DosNames, OnACollisionTheFirstInByteOrderKeepsTheAliasAndTheOtherTakesAnother) {
+  // Two long names whose first candidate alias is the same, found by trying names in turn.
+  std::map<std::string, std::string> firstHolder;
+  std::string early, late;
+  for (int i = 0; early.empty(); ++i) {
+    ASSERT_LT(i, 200000) << "no two names share an alias";
+    const std::string name = "scene number " + std::to_string(i) + ".pov";
+    const std::string alias = dosNamesOf({name}).at(0);
+    if (const auto held = firstHolder.find(alias); held != firstHolder.end()) {
+      early = std::min(held->second, name);
+      late = std::max(held->second, name);
+    }
+    firstHolder.emplace(alias, name);
+  }
+  const std::string shared = dosNamesOf({early}).at(0);
+  ASSERT_EQ(dosNamesOf({late}).at(0), shared);
+
+  const std::vector<std::string> both = dosNamesOf({early, late});
+  EXPECT_EQ(both[0], shared);
+  EXPECT_NE(both[1], shared);
+  EXPECT_EQ(both[1].substr(0, 4), "SCE~");
+  EXPECT_EQ(both[1].substr(8), ".POV");
+  // Only the newcomer that collides moves an alias: the later one keeps its second alias
+  // whatever else comes, and takes its first back when the earlier one goes.
+  EXPECT_EQ(dosNamesOf({early, late, "scene.pov", "scene number x.pov", "scenery.pov"})[1], both[1]);
+  EXPECT_EQ(dosNamesOf({late})[0], shared);
+
+  // Names that differ only in their extension's case share their first alias by design; the
+  // later one in byte order takes another.
+  const std::vector<std::string> twins = dosNamesOf({"benchmark.pov", "benchmark.POV"});
+  EXPECT_EQ(twins[1], "BEN~ELTF.POV");
+  EXPECT_NE(twins[0], twins[1]);
+}
+
+TEST(DosNames, ThousandsOfNamesThatStartAlikeGetDistinctAliasesOfOneShape) {
+  std::vector<std::string> hostNames;
+  for (int i = 0; i < 5000; ++i) hostNames.push_back("scene number " + std::to_string(i) + ".pov");
+  const std::vector<std::string> names = dosNamesOf(hostNames);
+  ASSERT_EQ(names.size(), hostNames.size());
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.substr(0, 4), "SCE~") << name;
+    EXPECT_EQ(name.substr(8), ".POV") << name;
+  }
+}
+
+TEST(DosNames, OfCaseTwinsTheUsualSpellingsWinThePlainName) {
+  struct Case {
+    std::vector<std::string> hostNames;
+    std::string plain;  // the host name that is reported as WORK
+  } cases[] = {
+      {{"WORK", "Work", "work"}, "WORK"},
+      {{"Work", "work"}, "Work"},
+      {{"WoRK", "Work"}, "Work"},  // "WoRK" sorts first but is no usual spelling
+      {{"WoRK", "work"}, "work"},
+      {{"WoRK", "wOrk"}, "WoRK"},  // neither is: the first in byte order
+      {{"wORK"}, "wORK"},
+  };
+  for (const Case& c : cases) {
+    testing::Workspace ws(false);
+    for (const std::string& name : c.hostNames) fs::create_directory(ws / name);
+    const auto names = namesOf(ws.path());
+    EXPECT_EQ(names.at(c.plain), "WORK") << c.plain;
+    // Every path spelling leads to the entry that holds the plain name.
+    for (const char* dos : {"WORK", "C:WORK\\"})
+      EXPECT_EQ(resolveDosPath(dos, ws.path(), PathUse::Existing), ws / c.plain) << c.plain << " " << dos;
+    for (const auto& [host, dos] : names) {
+      if (host != c.plain) {
+        EXPECT_EQ(resolveDosPath(dos, ws.path(), PathUse::Existing), ws / host) << dos;
+      }
+    }
+  }
 }
 
 TEST(DosNames, PlainNamesAreValidEightDotThreeNamesOfSafeCharacters) {
@@ -159,14 +242,14 @@ TEST(DosPaths, MapOntoTheHost) {
       {"old.pov\\inner.pov", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
       {"OLD.POV/INNER.POV", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
       {"C:" + dosFolder + "\\OLD.POV\\INNER.POV", PathUse::Existing, ws / "OLD.POV/Inner.Pov"},
-      {dosFolder + "\\\\BENCHM~2.POV", PathUse::Existing, ws / "benchmark_two.pov"},
+      {dosFolder + "\\\\BEN~9U8F.POV", PathUse::Existing, ws / "benchmark_two.pov"},
       {"C:SCENE.POV", PathUse::Existing, ws / "scene.pov"},  // a drive alone: the current folder
       {"BENCHMARK.POV", PathUse::Existing, ws / "benchmark.pov"},  // a long name typed in upper case
       {"MY SCENE.POV", PathUse::Existing, ws / "my scene.pov"},
       {"readme.txt", PathUse::Existing, ws / "readme.txt"},  // written as on the host
       {"Readme.txt", PathUse::Existing, ws / "Readme.txt"},
       {"README.TXT", PathUse::Existing, ws / "README.TXT"},
-      {"README~2.TXT", PathUse::Existing, ws / "readme.txt"},
+      {"REA~LBCO.TXT", PathUse::Existing, ws / "readme.txt"},
       {".hidden.pov", PathUse::Existing, ws / ".hidden.pov"},  // not shown, still found as written
       {"pipe.pov", PathUse::Existing, ws / "pipe.pov"},
       {"PIPE.POV", PathUse::Existing, std::nullopt},  // DOS does not see the fifo
@@ -193,11 +276,11 @@ TEST(DosPaths, ABareNameFindsTheProgramsFilesAndCreatesNewOnesInLowerCase) {
   PosixFileWorld files(ws.path());
 
   EXPECT_EQ(testing::stringOf(files.readFile("raydeck.cfg", FileOpen::MustExist, 0, 100)), "upper");
-  EXPECT_EQ(testing::stringOf(files.readFile("BENCHM~1.POV", FileOpen::MustExist, 0, 100)), "long");
+  EXPECT_EQ(testing::stringOf(files.readFile("BEN~ELTF.POV", FileOpen::MustExist, 0, 100)), "long");
   EXPECT_EQ(testing::stringOf(files.readFile("README", FileOpen::MustExist, 0, 100)), "plain");
 
   const std::vector<std::uint8_t> bytes = testing::bytesOf("new");
-  files.replaceFile("BENCHM~1.POV", bytes);  // the alias replaces the file it stands for
+  files.replaceFile("BEN~ELTF.POV", bytes);  // the alias replaces the file it stands for
   EXPECT_EQ(ws.read("benchmark.pov"), "new");
   files.replaceFile("CTRL.BAT", bytes);
   EXPECT_EQ(ws.read("ctrl.bat"), "new");

@@ -253,10 +253,10 @@ const CommandWorld kWorld = tableWorld(
     {
         {"C:\\POVRAY\\povray!", "/usr/bin/povray"},
         {"C:\\SCENES\\CHESS.POV!", "/home/anna/scenes/chess.pov"},
-        {"C:\\SCENES\\BENCHM~1.POV!", "/home/anna/scenes/benchmark.pov"},
+        {"C:\\SCENES\\BEN~ELTF.POV!", "/home/anna/scenes/benchmark.pov"},
         {"C:\\IMAGES\\CHESS.TGA", "/home/anna/images/chess.tga"},
         {"C:\\IMAGES\\OLD.TGA!", "/home/anna/images/OLD.TGA"},
-        {"C:\\IMAGES\\BENCHM~1.TGA", "/home/anna/images/benchm~1.tga"},
+        {"C:\\IMAGES\\BEN~ELTF.TGA", "/home/anna/images/ben~eltf.tga"},
         {"C:\\INCLUDE!", "/home/anna/include"},
         {"C:\\DXF\\PART.DXF!", "/home/anna/dxf/part.dxf"},
         {"C:\\ODD\\X.POV!", "/home/anna/it's $(odd)/x y.pov"},
@@ -283,12 +283,12 @@ TEST(HostCommands, PovRayGetsAPathHoldingABlankOrItsValueStopsInDoubleQuotes) {
   // a value at ";", "=", "#" or "'"; in double quotes it takes the path whole.
   const CommandWorld world = tableWorld(
       {
-          {"C:\\SCENES\\MYSCEN~1.POV!", "/home/anna/scenes/My Scene.pov"},
-          {"C:\\SCENES\\A~1.POV!", "/home/anna/scenes/a;b=c#d'e.pov"},
-          {"C:\\SCENES\\Q~1.POV!", "/home/anna/scenes/say \"hi\".pov"},
-          {"C:\\IMAGES\\MYSCEN~1.TGA", "/home/anna/my images/myscen~1.tga"},
+          {"C:\\SCENES\\MYS~OIN8.POV!", "/home/anna/scenes/My Scene.pov"},
+          {"C:\\SCENES\\ABC~T4LQ.POV!", "/home/anna/scenes/a;b=c#d'e.pov"},
+          {"C:\\SCENES\\SAY~SGPH.POV!", "/home/anna/scenes/say \"hi\".pov"},
+          {"C:\\IMAGES\\MYS~OIN8.TGA", "/home/anna/my images/mys~oin8.tga"},
           {"MYINC!", "/home/anna/my inc"},
-          {"C:\\DOC\\MYSCEN~1.DOC!", "/home/anna/doc/My Scene.doc"},
+          {"C:\\DOC\\MYS~OIN8.DOC!", "/home/anna/doc/My Scene.doc"},
       },
       {{"povray", "/usr/bin/povray"}, {"NANO", "/usr/bin/nano"}});
   const BatchEnvironment env = BatchEnvironment::fromEntries({"POVRAYOPT=+ft +lMYINC"});
@@ -297,16 +297,16 @@ TEST(HostCommands, PovRayGetsAPathHoldingABlankOrItsValueStopsInDoubleQuotes) {
     const char* shell;
   };
   const Case cases[] = {
-      {"povray +iC:\\SCENES\\MYSCEN~1.POV +oC:\\IMAGES\\MYSCEN~1.TGA",
+      {"povray +iC:\\SCENES\\MYS~OIN8.POV +oC:\\IMAGES\\MYS~OIN8.TGA",
        "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'\"/home/anna/scenes/My Scene.pov\"' "
-       "+o'\"/home/anna/my images/myscen~1.tga\"'"},
-      {"povray +iC:\\SCENES\\A~1.POV",
+       "+o'\"/home/anna/my images/My Scene.tga\"'"},
+      {"povray +iC:\\SCENES\\ABC~T4LQ.POV",
        "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'\"/home/anna/scenes/a;b=c#d'\\''e.pov\"'"},
       // A double quote cannot be written for POV-Ray: the path goes as it is.
-      {"povray +iC:\\SCENES\\Q~1.POV",
+      {"povray +iC:\\SCENES\\SAY~SGPH.POV",
        "'/usr/bin/povray' -d '+ft' +l'\"/home/anna/my inc\"' +i'/home/anna/scenes/say \"hi\".pov'"},
       // Other programs take their arguments from the shell, one word each.
-      {"NANO C:\\DOC\\MYSCEN~1.DOC", "'/usr/bin/nano' '/home/anna/doc/My Scene.doc'"},
+      {"NANO C:\\DOC\\MYS~OIN8.DOC", "'/usr/bin/nano' '/home/anna/doc/My Scene.doc'"},
   };
   for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, env, world).shellLine, c.shell) << c.line;
 }
@@ -322,9 +322,54 @@ TEST(HostCommands, ARelativeLibraryFolderIsMappedOnlyForPovRay) {
 }
 
 TEST(HostCommands, ABarePovRayWithoutOptionsStillRendersHeadless) {
-  const HostCommand command = translateCommand("povray +a1.0 +iC:\\SCENES\\BENCHM~1.POV +oC:\\IMAGES\\BENCHM~1.TGA", {}, kWorld);
+  const HostCommand command = translateCommand("povray +a1.0 +iC:\\SCENES\\BEN~ELTF.POV +oC:\\IMAGES\\BEN~ELTF.TGA", {}, kWorld);
   EXPECT_EQ(command.shellLine,
-            "'/usr/bin/povray' -d +a01.0 +i'/home/anna/scenes/benchmark.pov' +o'/home/anna/images/benchm~1.tga'");
+            "'/usr/bin/povray' -d +a01.0 +i'/home/anna/scenes/benchmark.pov' +o'/home/anna/images/benchmark.tga'");
+}
+
+TEST(HostCommands, ANewNameThroughAnAliasTakesTheHostNameOfTheEntryNamedBeforeItByThatAlias) {
+  // The image folders hold files of their own under the aliases of the scenes: another scene's
+  // image that collided, and an alias spelt as a host name by an older run.
+  const CommandWorld world = tableWorld(
+      {
+          {"C:\\SCENES\\BEN~9URH.POV!", "/s/benchmark-a.pov"},
+          {"C:\\SCENES\\COL~O8DC.POV!", "/s/colonnade_at_dusk.pov"},
+          {"C:\\SCENES\\ABC~PH99.POV!", "/s/a.b.c.pov"},
+          {"C:\\SCENES\\CHESS.POV!", "/s/chess.pov"},
+          {"C:\\IMAGES\\BEN~9URH.TGA!", "/i/benchmark-b.tga"},
+          {"C:\\IMAGES\\COL~O8DC.TGA", "/i/col~o8dc.tga"},
+          {"C:\\IMAGES\\ABC~PH99.TGA", "/i/abc~ph99.tga"},
+          {"C:\\IMAGES\\BEN~9URH.LOG", "/i/ben~9urh.log"},
+          {"C:\\IMAGES\\OTHER~12.TGA", "/i/other~12.tga"},
+          {"C:\\IMAGES\\CHESS.TGA!", "/i/CHESS.TGA"},
+          {"C:\\BACKUP\\BEN~9URH.POV!", "/b/benchmark-z.pov"},
+          {"C:\\BACKUP\\BEN~9URH", "/b/ben~9urh"},
+      },
+      {{"povray", "/usr/bin/povray"}, {"CP", "/bin/cp"}, {"LS", "/bin/ls"}});
+  struct Case {
+    const char* line;
+    const char* shell;
+  };
+  const Case cases[] = {
+      // The render line: the image is named after the scene, never the image folder's own entry.
+      {"povray +iC:\\SCENES\\BEN~9URH.POV +oC:\\IMAGES\\BEN~9URH.TGA",
+       "'/usr/bin/povray' -d +i'/s/benchmark-a.pov' +o'/i/benchmark-a.tga'"},
+      {"povray +iC:\\SCENES\\COL~O8DC.POV +oC:\\IMAGES\\COL~O8DC.TGA",
+       "'/usr/bin/povray' -d +i'/s/colonnade_at_dusk.pov' +o'/i/colonnade_at_dusk.tga'"},
+      {"povray +iC:\\SCENES\\ABC~PH99.POV +oC:\\IMAGES\\ABC~PH99.TGA",
+       "'/usr/bin/povray' -d +i'/s/a.b.c.pov' +o'/i/a.b.c.tga'"},
+      // Any command: a copy keeps the long name, a log beside the image takes it too.
+      {"CP C:\\SCENES\\BEN~9URH.POV C:\\BACKUP\\BEN~9URH.POV", "'/bin/cp' '/s/benchmark-a.pov' '/b/benchmark-a.pov'"},
+      {"CP C:\\SCENES\\BEN~9URH.POV C:\\BACKUP\\BEN~9URH", "'/bin/cp' '/s/benchmark-a.pov' '/b/benchmark-a'"},
+      {"LS C:\\SCENES\\BEN~9URH.POV >C:\\IMAGES\\BEN~9URH.LOG", "'/bin/ls' '/s/benchmark-a.pov' >'/i/benchmark-a.log'"},
+      // Without an earlier alias of that base, names map as they always did.
+      {"povray +iC:\\SCENES\\BEN~9URH.POV +oC:\\IMAGES\\OTHER~12.TGA",
+       "'/usr/bin/povray' -d +i'/s/benchmark-a.pov' +o'/i/other~12.tga'"},
+      {"LS >C:\\IMAGES\\BEN~9URH.LOG", "'/bin/ls' >'/i/ben~9urh.log'"},
+      {"CP C:\\BACKUP\\BEN~9URH.POV C:\\SCENES\\CHESS.POV", "'/bin/cp' '/b/benchmark-z.pov' '/s/chess.pov'"},
+      {"povray +iC:\\SCENES\\CHESS.POV +oC:\\IMAGES\\CHESS.TGA", "'/usr/bin/povray' -d +i'/s/chess.pov' +o'/i/CHESS.TGA'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(translateCommand(c.line, {}, world).shellLine, c.shell) << c.line;
 }
 
 TEST(HostCommands, AnExistingImageWithAnUpperCaseExtensionIsRenamedBack) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace raydeck::launcher {
 
@@ -200,6 +201,55 @@ struct PovrayOutput {
   }
 };
 
+// The last component of a DOS path, cut at its "." into base and extension ("BEN~ELTF" and
+// ".TGA" of "C:\IMAGES\BEN~ELTF.TGA").
+std::pair<std::string_view, std::string_view> lastNameOf(std::string_view dosPath) {
+  const std::size_t cut = dosPath.find_last_of("\\/:");
+  const std::string_view name = cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
+  const std::size_t dot = std::min(name.find('.'), name.size());
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The upper-cased base of a DOS path's last component when it is an alias; empty otherwise.
+std::string aliasBaseOf(std::string_view dosPath) {
+  const std::string_view base = lastNameOf(dosPath).first;
+  return base.find('~') == std::string_view::npos ? std::string() : dosworld::upperCase(base);
+}
+
+// The new name an alias stands for when an earlier word of the command named an existing entry
+// by an alias of the same base: that entry's host name with the new extension, as an alias of
+// it would show ("BEN~ELTF.TGA" after "benchmark.pov" is "benchmark.tga"). So a render's image
+// takes its scene's name, and never an unrelated file that holds the same alias in the image
+// folder.
+class NamesAfterSources {
+ public:
+  explicit NamesAfterSources(const CommandWorld& world) : world_(world) {}
+
+  std::optional<fs::path> resolve(std::string_view dosPath, bool mayCreate) {
+    const std::string base = aliasBaseOf(dosPath);
+    if (mayCreate && !base.empty()) {
+      if (const auto source = sources_.find(base); source != sources_.end()) {
+        // The folder is the one the alias itself maps into, whatever it names there.
+        const std::optional<fs::path> target = world_.resolvePath(dosPath, true);
+        if (!target) return std::nullopt;
+        return target->parent_path() / (source->second + dosworld::lowerCase(lastNameOf(dosPath).second));
+      }
+    }
+    if (std::optional<fs::path> existing = world_.resolvePath(dosPath, false)) {
+      if (!base.empty()) {
+        const std::string host = existing->filename().string();
+        sources_.emplace(base, host.substr(0, host.rfind('.')));
+      }
+      return existing;
+    }
+    return mayCreate ? world_.resolvePath(dosPath, true) : std::nullopt;
+  }
+
+ private:
+  const CommandWorld& world_;
+  std::map<std::string, std::string> sources_;  // alias base -> host name less its last extension
+};
+
 }  // namespace
 
 std::string shellQuote(std::string_view text) {
@@ -225,7 +275,11 @@ bool isPovray(std::string_view program) {
   return name == "povray" || name == "povray.exe";
 }
 
-HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world) {
+HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment,
+                             const CommandWorld& hostWorld) {
+  NamesAfterSources names(hostWorld);
+  CommandWorld world = hostWorld;
+  world.resolvePath = [&names](std::string_view dosPath, bool mayCreate) { return names.resolve(dosPath, mayCreate); };
   HostCommand command;
   std::string trailing;
   const std::vector<Token> words = tokens(line, trailing);

@@ -55,6 +55,10 @@ struct HostCommand {
   std::optional<std::vector<std::string>> povrayWords;
 };
 
+// A name through an alias (its base holds "~") where the command may create a file takes the
+// host name of the entry an earlier word of the line named by an alias of the same base, with
+// its own extension: "+oC:\IMAGES\BEN~ELTF.TGA" after "+iC:\SCENES\BEN~ELTF.POV" (benchmark.pov)
+// is images/benchmark.tga, whatever the image folder holds under that alias.
 HostCommand translateCommand(std::string_view line, const BatchEnvironment& environment, const CommandWorld& world);
 
 // One word for the shell: `text` in single quotes.

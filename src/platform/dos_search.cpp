@@ -1,6 +1,8 @@
 #include "platform/dos_search.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -130,16 +132,51 @@ void SearchTable::searchFirst(std::string_view pattern, const std::filesystem::p
       dosworld::resolveDosPath(folderPart, currentFolder, dosworld::PathUse::Existing);
   if (!folder) return;
 
-  std::vector<dosworld::DosEntry> matches = dosworld::listFolder(*folder);
-  std::erase_if(matches, [&](const dosworld::DosEntry& entry) { return !maskMatches(*mask, entry.dosName); });
+  bool takenOver = false;
+  std::shared_ptr<Listing> listing = listingOf(*folder, takenOver);
+  if (!listing) return;
+  std::vector<std::uint32_t> matches;
+  for (std::uint32_t i = 0; i < listing->entries.size(); ++i)
+    if (maskMatches(*mask, listing->entries[i].entry.dosName)) matches.push_back(i);
   if (matches.empty()) return;
 
   const std::size_t index = takeSlot();
   Slot& slot = slots_[index];
-  slot.folder = folder->string();
-  if (slot.folder.empty() || slot.folder.back() != '/') slot.folder.push_back('/');
+  slot.listing = std::move(listing);
+  slot.takenOver = takenOver;
   slot.matches = std::move(matches);
   step(index, 0, buffer, status);
+}
+
+SearchTable::Listing::~Listing() {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
+std::shared_ptr<SearchTable::Listing> SearchTable::listingOf(const std::filesystem::path& folder, bool& takenOver) {
+  auto listing = std::make_shared<Listing>();
+  listing->descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info {};
+  if (listing->descriptor < 0 || ::fstat(listing->descriptor, &info) != 0) return nullptr;
+  const auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  listing->stamp = FolderStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                               nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+  listing->folder = folder.string();
+
+  takenOver = lastFinished_ && lastFinished_->folder == listing->folder && lastFinished_->stamp == listing->stamp &&
+              std::chrono::steady_clock::now() - lastFinishedAt_ < timing_.takeOverWithin;
+  if (takenOver) return lastFinished_;
+
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  listing->settled =
+      std::max(listing->stamp.modified, listing->stamp.changed) <= nanoseconds(now) - timing_.settle.count();
+  std::vector<dosworld::DosEntry> entries = dosworld::listFolder(folder);
+  listing->entries.reserve(entries.size());
+  for (dosworld::DosEntry& entry : entries) {
+    listing->entries.emplace_back();
+    listing->entries.back().entry = std::move(entry);
+  }
+  return listing;
 }
 
 void SearchTable::searchNext(SearchBuffer& buffer, std::int16_t& status) {
@@ -180,41 +217,62 @@ std::size_t SearchTable::takeSlot() {
 
 void SearchTable::freeSlot(Slot& slot) {
   slot.live = false;
-  slot.folder.clear();
-  slot.path.clear();
-  std::vector<dosworld::DosEntry>().swap(slot.matches);
+  slot.takenOver = false;
+  slot.listing.reset();
+  slot.stampSeconds = -1;
+  std::vector<std::uint32_t>().swap(slot.matches);
+}
+
+void SearchTable::finish(Slot& slot) {
+  // Only a listing of a settled folder may be taken over by the next search.
+  if (slot.listing && slot.listing->settled) {
+    lastFinished_ = slot.listing;
+    lastFinishedAt_ = std::chrono::steady_clock::now();
+  }
+  freeSlot(slot);
 }
 
 void SearchTable::step(std::size_t slotIndex, std::uint32_t position, SearchBuffer& buffer, std::int16_t& status) {
   Slot& slot = slots_[slotIndex];
   slot.lastUse = ++useClock_;
+  Listing& listing = *slot.listing;
   while (position < slot.matches.size()) {
-    const dosworld::DosEntry& entry = slot.matches[position++];
-    struct stat info {};
-    // An entry that went away, or became something else, since the search began is skipped.
-    slot.path.assign(slot.folder).append(entry.hostName);
-    if (::stat(slot.path.c_str(), &info) != 0) continue;
-    std::uint8_t attribute = 0;
-    if (S_ISDIR(info.st_mode))
-      attribute = kAttributeFolder;
-    else if (S_ISREG(info.st_mode))
-      attribute = static_cast<std::uint8_t>(kAttributeArchive | ((info.st_mode & S_IWUSR) ? 0 : kAttributeReadOnly));
-    else
-      continue;
+    Listed& listed = listing.entries[slot.matches[position++]];
+    if (!slot.takenOver || !listed.read) {
+      listed.read = false;
+      struct stat info {};
+      // An entry that went away, or became something else, since the search began is skipped.
+      if (::fstatat(listing.descriptor, listed.entry.hostName.c_str(), &info, 0) != 0) continue;
+      if (S_ISDIR(info.st_mode))
+        listed.attribute = kAttributeFolder;
+      else if (S_ISREG(info.st_mode))
+        listed.attribute =
+            static_cast<std::uint8_t>(kAttributeArchive | ((info.st_mode & S_IWUSR) ? 0 : kAttributeReadOnly));
+      else
+        continue;
+      // Files made together share their second: each second is converted to local time once.
+      if (info.st_mtim.tv_sec != slot.stampSeconds) {
+        slot.stampSeconds = info.st_mtim.tv_sec;
+        slot.stamp = dosStampOf(info.st_mtim.tv_sec);
+      }
+      listed.stamp = slot.stamp;
+      listed.size = S_ISDIR(info.st_mode) ? 0 : dosSizeOf(static_cast<std::uint64_t>(info.st_size));
+      listed.read = true;
+    }
 
-    const DosStamp stamp = dosStampOf(info.st_mtim.tv_sec);
-    buffer[kAttributeOffset] = attribute;
-    putWord(buffer, kTimeOffset, stamp.time);
-    putWord(buffer, kDateOffset, stamp.date);
-    putLong(buffer, kSizeOffset, S_ISDIR(info.st_mode) ? 0 : dosSizeOf(static_cast<std::uint64_t>(info.st_size)));
+    buffer[kAttributeOffset] = listed.attribute;
+    putWord(buffer, kTimeOffset, listed.stamp.time);
+    putWord(buffer, kDateOffset, listed.stamp.date);
+    putLong(buffer, kSizeOffset, listed.size);
+    const std::string& name = listed.entry.dosName;
     std::fill(buffer.begin() + kNameOffset, buffer.end(), 0);
-    std::copy_n(entry.dosName.begin(), std::min(entry.dosName.size(), kNameSize - 1), buffer.begin() + kNameOffset);
+    std::copy_n(name.begin(), std::min(name.size(), kNameSize - 1), buffer.begin() + kNameOffset);
     writeHandle(buffer, slotIndex, slot.generation, position);
-    if (position == slot.matches.size()) freeSlot(slot);
+    if (position == slot.matches.size()) finish(slot);
     status = 0;
     return;
   }
-  freeSlot(slot);
+  finish(slot);
   status = 1;
 }
 

@@ -32,6 +32,21 @@
 // are abandoned. Two searches of one folder at once are independent, and so are two copies of
 // one buffer, until one of them reaches the end of the search.
 //
+// Each step reads its entry on the host, so an entry that went away, or became something DOS
+// does not see, since the search began is skipped.
+//
+// Two passes over one folder. The file pickers search a folder twice in a row, once to count
+// and once to fill, so the table keeps the entries of the last search that ran to its end,
+// with what its steps read of each (attribute, time, size). A search that starts within a
+// second of that end, in the same folder, takes them over instead of reading, sorting, naming
+// and reading every entry again, when the folder is provably unchanged: same device, inode,
+// modification and change times, which had not moved for two seconds when the folder was read
+// (so a change made in the same clock tick as the reading, which leaves the times as they
+// were, can never go unseen; two seconds covers the coarsest file system clocks). What such a
+// search hands out is what the search before read at most a second earlier: a file rewritten
+// in place in that second shows its earlier size and time, as DOS showed a file until it was
+// closed, and an entry that goes during the search is still handed out.
+//
 // Matching follows DOS: the mask's base and extension are compared with the DOS name's as 8
 // and 3 blank-padded fields, "?" takes any one character or none at the end of a field, "*"
 // fills the rest of its field with "?", letters match without regard to case. A mask without
@@ -41,9 +56,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,10 +102,19 @@ DosStamp dosStampOf(std::int64_t hostSeconds);
 // A host size as the record holds it.
 std::uint32_t dosSizeOf(std::uint64_t hostSize);
 
+// How long a folder must have stood unchanged before its listing may be taken over, and how
+// soon after the end of a search the next one must start to take it over.
+struct SearchTiming {
+  std::chrono::nanoseconds settle = std::chrono::seconds(2);
+  std::chrono::nanoseconds takeOverWithin = std::chrono::seconds(1);
+};
+
 // The table of live searches of one platform.
 class SearchTable {
  public:
   static constexpr std::size_t kSlots = 16;
+
+  SearchTable(SearchTiming timing = SearchTiming()) : timing_(timing) {}
 
   // `pattern` is a DOS path whose last component is the mask; a relative one starts at
   // `currentFolder`. Sets the buffer to 43 blanks, then to the first match. status 0 found,
@@ -103,23 +129,61 @@ class SearchTable {
   std::size_t liveSearches() const;
 
  private:
+  // What identifies a folder and its last change on the host.
+  struct FolderStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds since 1970
+    bool operator==(const FolderStamp&) const = default;
+  };
+
+  // One entry of a listing, and what a step last read of it on the host.
+  struct Listed {
+    dosworld::DosEntry entry;
+    bool read = false;
+    std::uint8_t attribute = 0;
+    DosStamp stamp;
+    std::uint32_t size = 0;
+  };
+
+  // The entries of one folder as one reading found them; shared by the searches over it.
+  struct Listing {
+    Listing() = default;
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    ~Listing();
+
+    std::string folder;  // the host folder, as the search named it
+    int descriptor = -1;  // the folder open, so each entry is read with no path to walk
+    FolderStamp stamp;
+    bool settled = false;  // its times had not moved for two seconds when it was read
+    std::vector<Listed> entries;
+  };
+
   struct Slot {
     bool live = false;
+    bool takenOver = false;  // the listing is the last finished search's: its readings stand
     std::uint32_t generation = 0;
     std::uint64_t lastUse = 0;
-    std::string folder;  // the host folder, ending in "/"
-    std::string path;    // room for the path of the entry at hand
-    std::vector<dosworld::DosEntry> matches;
+    std::shared_ptr<Listing> listing;
+    std::vector<std::uint32_t> matches;  // indices into the listing's entries
+    std::int64_t stampSeconds = -1;      // the host time converted last, and its DOS stamp
+    DosStamp stamp;
   };
 
   std::size_t takeSlot();
   void freeSlot(Slot& slot);
+  // The listing of `folder` for a new search: the last finished one when it may be taken over.
+  std::shared_ptr<Listing> listingOf(const std::filesystem::path& folder, bool& takenOver);
   // Hands out the next match that is still on the host, from `position` on.
   void step(std::size_t slotIndex, std::uint32_t position, SearchBuffer& buffer, std::int16_t& status);
+  void finish(Slot& slot);
 
+  SearchTiming timing_;
   std::array<Slot, kSlots> slots_{};
   std::uint32_t nextGeneration_ = 1;
   std::uint64_t useClock_ = 0;
+  std::shared_ptr<Listing> lastFinished_;
+  std::chrono::steady_clock::time_point lastFinishedAt_;
 };
 
 }  // namespace raydeck::dossearch

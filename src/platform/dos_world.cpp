@@ -32,14 +32,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
-// The letters, digits, "_" and "-" of `text`, upper-cased; everything else is dropped.
-std::string nameCharactersOf(std::string_view text) {
-  std::string kept;
-  for (char c : text)
-    if (isNameCharacter(c)) kept.push_back(c);
-  return upperCase(kept);
-}
-
 // What an entry is on the host, following symbolic links; `fd` is the open folder.
 enum class Kind { File, Folder, Other };
 
@@ -61,45 +53,83 @@ struct FolderHandle {
   }
 };
 
-// Hands out aliases: the lowest free number for a stem and extension. The counters are kept
-// per stem prefix actually written before "~", so a number is never tried twice for one
-// prefix and the whole folder costs linear time.
-class AliasMaker {
- public:
-  explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+constexpr std::size_t kHashWidth = 4;          // hash characters of the first candidates
+constexpr std::size_t kNameWidth = 3;          // characters of the name before "~" at first
+constexpr int kCandidatesPerWidth = 64;
 
-  std::optional<std::string> aliasFor(std::string_view hostName) {
-    const std::size_t dot = hostName.rfind('.');
-    std::string stem = nameCharactersOf(dot == std::string_view::npos ? hostName : hostName.substr(0, dot));
-    std::string extension =
-        dot == std::string_view::npos ? std::string() : nameCharactersOf(hostName.substr(dot + 1)).substr(0, 3);
-    if (stem.empty()) stem.push_back('_');
-    if (stem.size() > 6) stem.resize(6);
-    std::string tail;
-    if (!extension.empty()) tail.append(".").append(extension);
+// FNV-1a: small, and the same on every host, so an alias never changes with the build.
+std::uint64_t nameHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
 
-    std::uint32_t number = 1;
-    for (;;) {
-      const std::string digits = std::to_string(number);
-      if (digits.size() > 7) return std::nullopt;  // ten million aliases of one prefix
-      const std::size_t prefixLength = std::min(stem.size(), 7 - digits.size());
-      const std::string key = stem.substr(0, prefixLength) + tail;
-      std::uint32_t& next = nextNumber_[key];
-      if (next > number) {
-        number = next;  // the prefix may change with the number of digits: look again
-        continue;
-      }
-      next = number + 1;
-      std::string candidate = stem.substr(0, prefixLength) + "~" + digits + tail;
-      if (taken_.insert(candidate).second) return candidate;
-      ++number;
+// Candidate `n` of a name: splitmix64's finaliser over its hash, so that names alike, and the
+// candidates of one name, spread over every alias.
+std::uint64_t candidateHash(std::uint64_t hash, std::uint64_t n) {
+  std::uint64_t z = hash + (n + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// `width` characters of 0-9 and A-Z.
+std::string hashCharacters(std::uint64_t value, std::size_t width) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string text(width, '0');
+  for (std::size_t i = width; i-- > 0; value /= 36) text[i] = kDigits[value % 36];
+  return text;
+}
+
+// The first alias not yet in `taken` among the host name's candidates (see the header), or
+// nullopt when every one is taken.
+std::optional<std::string> takeAlias(std::string_view hostName, std::unordered_set<std::string>& taken) {
+  // Up to `limit` of the letters, digits, "_" and "-" of `text`, upper-cased.
+  const auto firstNameCharacters = [](std::string_view text, std::size_t limit) {
+    std::string kept;
+    for (char c : text) {
+      if (kept.size() == limit) break;
+      if (isNameCharacter(c)) kept.push_back(isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return kept;
+  };
+  const std::size_t dot = hostName.rfind('.');
+  const std::string_view base = hostName.substr(0, dot);
+  std::string stem = firstNameCharacters(base, kNameWidth);
+  if (stem.empty()) stem.push_back('_');
+  std::string tail;
+  if (dot != std::string_view::npos)
+    if (const std::string extension = firstNameCharacters(hostName.substr(dot + 1), 3); !extension.empty())
+      tail = "." + extension;
+
+  const std::uint64_t hash = nameHash(base);
+  std::uint64_t n = 0;
+  std::string candidate;
+  for (std::size_t width = kHashWidth; width <= 7; ++width) {
+    const std::size_t prefix = std::min(stem.size(), kNameWidth - std::min(kNameWidth, width - kHashWidth));
+    for (int i = 0; i < kCandidatesPerWidth; ++i, ++n) {
+      candidate.assign(stem, 0, prefix).append(1, '~').append(hashCharacters(candidateHash(hash, n), width)).append(tail);
+      if (taken.insert(candidate).second) return candidate;
     }
   }
+  return std::nullopt;
+}
 
- private:
-  std::unordered_set<std::string>& taken_;
-  std::unordered_map<std::string, std::uint32_t> nextNumber_;
-};
+// The spellings of a valid 8.3 name that win its plain name, in byte order: all upper case,
+// capitalised, all lower case (fewer when they coincide).
+std::vector<std::string> usualSpellings(std::string_view upper) {
+  std::vector<std::string> spellings{std::string(upper)};
+  std::string capitalised = lowerCase(upper);
+  capitalised.replace(0, 1, upper.substr(0, 1));
+  for (const std::string& spelling : {capitalised, lowerCase(upper)})
+    if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) spellings.push_back(spelling);
+  return spellings;
+}
+
+bool isUsualSpelling(std::string_view hostName, std::string_view upper) {
+  const std::vector<std::string> spellings = usualSpellings(upper);
+  return std::find(spellings.begin(), spellings.end(), hostName) != spellings.end();
+}
 
 // The host name in `entries` that a DOS path component stands for (see the header for the
 // order of the rules); nullptr when there is none.
@@ -151,11 +181,12 @@ std::optional<std::string> findInFolder(const std::filesystem::path& folder, std
   // A component that no DOS name can equal is found by its exact host name first.
   if (cannotBeDosName(component) && existsOnHost(folder / name)) return name;
   if (isPlainDosName(component)) {
-    // A valid 8.3 name is the DOS name of the first entry in byte order that equals it without
-    // regard to case (no alias can equal it), so one pass over the folder finds it, with no
-    // sorting or aliasing. An upper-case one that exists as written is that first entry itself.
+    // A valid 8.3 name is the DOS name of one of its usual spellings when the folder holds one
+    // (no alias can equal it), so a few look-ups find it with no reading, sorting or aliasing;
+    // only a name spelt otherwise on the host needs one pass over the folder.
     const std::string upper = upperCase(component);
-    if (upper == component && isFileOrFolder(folder / name)) return name;
+    for (const std::string& spelling : usualSpellings(upper))
+      if (isFileOrFolder(folder / spelling)) return spelling;
     if (std::optional<std::string> twin = firstCaseTwin(folder, upper)) return twin;
   } else {
     const std::vector<DosEntry> entries = listFolder(folder);
@@ -206,22 +237,30 @@ std::vector<DosEntry> listFolder(const std::filesystem::path& hostFolder) {
   }
   std::sort(entries.begin(), entries.end(),
             [](const DosEntry& a, const DosEntry& b) { return a.hostName < b.hostName; });
-
-  std::unordered_set<std::string> taken;
-  taken.reserve(entries.size() * 2);
-  std::vector<DosEntry*> needAlias;
-  for (DosEntry& entry : entries) {
-    if (isPlainDosName(entry.hostName) && taken.insert(upperCase(entry.hostName)).second)
-      entry.dosName = upperCase(entry.hostName);
-    else
-      needAlias.push_back(&entry);
-  }
-  AliasMaker aliases(taken);
-  for (DosEntry* entry : needAlias)
-    if (std::optional<std::string> alias = aliases.aliasFor(entry->hostName)) entry->dosName = std::move(*alias);
-  // An entry that found no alias (ten million of one prefix) stays invisible.
-  std::erase_if(entries, [](const DosEntry& entry) { return entry.dosName.empty(); });
+  nameEntries(entries);
   return entries;
+}
+
+void nameEntries(std::vector<DosEntry>& entries) {
+  // Plain names first: of case twins, the first usual spelling in byte order, else the first.
+  std::unordered_map<std::string, DosEntry*> plainOwners;
+  plainOwners.reserve(entries.size());
+  for (DosEntry& entry : entries) {
+    entry.dosName.clear();
+    if (!isPlainDosName(entry.hostName)) continue;
+    std::string upper = upperCase(entry.hostName);
+    const auto [owner, first] = plainOwners.try_emplace(std::move(upper), &entry);
+    if (!first && !isUsualSpelling(owner->second->hostName, owner->first) && isUsualSpelling(entry.hostName, owner->first))
+      owner->second = &entry;
+  }
+  for (auto& [upper, owner] : plainOwners) owner->dosName = upper;
+  // Aliases always hold "~" and plain names never do: only aliases can take each other's.
+  std::unordered_set<std::string> taken;
+  taken.reserve(entries.size() - plainOwners.size());
+  for (DosEntry& entry : entries)
+    if (entry.dosName.empty())
+      if (std::optional<std::string> alias = takeAlias(entry.hostName, taken)) entry.dosName = std::move(*alias);
+  std::erase_if(entries, [](const DosEntry& entry) { return entry.dosName.empty(); });
 }
 
 std::optional<std::string> dosNameOf(const std::filesystem::path& hostFolder, std::string_view hostName) {

@@ -12,30 +12,45 @@
 //
 // - DOS names. A host name that is already a valid 8.3 name made only of letters, digits, "_"
 //   and "-" (a base of 1 to 8 of them, optionally "." and an extension of 1 to 3) is reported
-//   upper-cased. Any other name, and a valid one whose upper-case form an earlier entry already
-//   holds, gets an alias in the style of long-name file systems: up to six characters of the
-//   name before its last ".", "~", a number, and the first three characters of its last
-//   extension ("benchmark.pov" is "BENCHM~1.POV", "Sea partly cloudy.pov" "SEAPAR~1.POV").
-//   Only letters, digits, "_" and "-" are taken from a host name (letters upper-cased, every
-//   other byte dropped; a name with none gets "_"), so every DOS name is made of letters,
-//   digits, "_", "-", "~" and the one ".": a name such as "a;b.pov" or "$(rm -r x).pov" never
-//   reaches a command line as it is written on the host.
+//   upper-cased. Of names that differ only in case, the usual spellings win the plain name: all
+//   upper case, then capitalised ("Work", "Scene.pov"), then all lower case, the first of them
+//   in byte order that the folder holds; only when it holds none of these does the first in
+//   byte order win. That lets a path find its folders by trying these three spellings instead
+//   of reading each folder whole. Any other name, and a valid one whose plain name another
+//   entry wins, gets an alias.
 //
-// - Aliases are deterministic and unique within their folder. The folder's entries are taken
-//   in byte order of their host names; valid 8.3 names first claim their upper-case names (of
-//   names that differ only in case the first in byte order keeps the plain name, and a spelling
-//   all in upper case always sorts first); then the other entries, in the same order, take the
-//   lowest free number for their six characters and extension. The number grows as needed, the
-//   characters before "~" shrink to keep the name within eight ("BENCH~10.POV"). A plain name
-//   never holds "~" and an alias always does, so the two never collide. The cost is one sort
-//   and hash look-ups: linear in the folder apart from the sort.
+// - Aliases depend on the host name alone, so adding or removing other files never moves one
+//   (as file servers for DOS clients do it): up to three characters of the name before its
+//   last ".", "~", four characters of a hash of that same part of the name, and the first three
+//   characters of its last extension ("benchmark.pov" is "BEN~ELTF.POV", "Sea partly
+//   cloudy.pov" "SEA~FXES.POV"). Only the last extension is left out of the hash, so a scene and
+//   its image ("benchmark-a.pov", "benchmark-a.tga") share the base of their aliases and a line
+//   such as "%POVFILE%.TGA" finds the image of a scene. Four hash characters of 36 give 1.7
+//   million aliases per three characters and extension: a collision is rare even among
+//   thousands of names that start alike. Only letters, digits, "_" and "-" are taken from a
+//   host name (letters upper-cased, every other byte dropped; a name with none gets "_"), so
+//   every DOS name is made of letters, digits, "_", "-", "~" and the one ".": a name such as
+//   "a;b.pov" or "$(rm -r x).pov" never reaches a command line as it is written on the host.
+//
+// - Collisions. The folder's entries are taken in byte order of their host names: plain names
+//   first, then every other entry takes the first of its candidate aliases that no entry before
+//   it took. The first candidate is the hash above; the next ones hash again, and after every 64
+//   candidates one character moves from the name to the hash, which can reach "~" and seven
+//   hash characters: the cost per entry is bounded, so the whole folder costs one sort and
+//   linear time. So an alias moves only when a newcomer collides with it and sorts before its
+//   entry (and moves back when the newcomer goes). A plain name never holds "~" and an alias
+//   always does, so the two never collide.
 //
 // - Paths. "\" and "/" both separate. Each component is looked up in its folder: first an entry
 //   whose DOS name is the component as written, then an entry whose host name is exactly the
 //   component, then an entry whose DOS name is the component upper-cased, then the first entry
 //   in byte order whose host name equals the component without regard to case. So every name a
 //   folder reports leads back to its own entry, a host path written as on the host still works,
-//   and a long name typed in upper case finds its file. "." and ".." keep their meaning.
+//   and a long name typed in upper case finds its file. A valid 8.3 component is found by
+//   trying its three usual spellings on the host, and only when none of them is there is the
+//   folder read: "WORK\SCENES" on host folders "Work/Scenes" costs one failed look-up per
+//   folder more than on "WORK/SCENES", however many entries they hold. A component that names
+//   nothing becomes, where it may, a new name in lower case. "." and ".." keep their meaning.
 //
 // - Drive letters. The host has one tree, so every drive letter names it: "C:\SCENES" is the
 //   host's "/SCENES" (looked up as above), and a drive with no "\" after it ("C:SCENES") means
@@ -56,13 +71,18 @@ namespace raydeck::dosworld {
 // One entry of a host folder as DOS sees it.
 struct DosEntry {
   std::string hostName;  // the name on the host
-  std::string dosName;   // its upper-case 8.3 name or alias, e.g. "BENCHM~1.POV"
+  std::string dosName;   // its upper-case 8.3 name or alias, e.g. "BEN~ELTF.POV"
   bool isDirectory = false;
 };
 
 // The entries of a host folder that DOS shows, in byte order of their host names, each with
 // its DOS name. Empty when the folder cannot be read.
 std::vector<DosEntry> listFolder(const std::filesystem::path& hostFolder);
+
+// Gives every entry of one folder its DOS name by the rules above. `entries` are the folder's
+// visible entries in byte order of their host names. An entry left without a name (when every
+// candidate alias is taken, which no real folder reaches) is removed.
+void nameEntries(std::vector<DosEntry>& entries);
 
 // The DOS name of one host name within its folder; nullopt when DOS does not see that entry.
 std::optional<std::string> dosNameOf(const std::filesystem::path& hostFolder, std::string_view hostName);

@@ -56,7 +56,7 @@ if [ ! -e "$work/turned" ]; then
     'set TARGET=%greeting%-%%PCT%%.TXT' \
     'ECHO [%GREETING%] 100%%' \
     'CD SUB FOLDER\\NOWHERE' \
-    'CD SUBFOL~1' \
+    'CD SUB~L6KG' \
     'PWD > ..\\WHERE.TXT' \
     'ECHO *.TXT > ..\\LISTED.TXT' \
     'ECHO %TARGET% > ..\\ECHOED.TXT' \

@@ -36,24 +36,23 @@ image="$ws/images/marbles.tga"
 [ "$(cat "$ws/ctrl.bat")" = $'@echo on\r' ] || fail "the last script is not the quit script"
 grep -q "Failed to parse" "$work/pov.log" && fail "POV-Ray did not take its switches"
 
-# A scene whose host name is long, chosen by its alias, at 80 X 50.
-set_cfg_field "$ws" 408 'COLONN~1'
+# A scene whose host name is long, chosen by its alias, at 80 X 50: the image takes its name.
+set_cfg_field "$ws" 408 'COL~O8DC'
 set_cfg_field "$ws" 402 ' 0'
 turns 'click 550 400' 'click 600 462'
 run_pov --program "$work/turn"
 [ "$status" -eq 0 ] || fail "pov exited $status on the long name"
-grep -q "+icolonn~1.pov\|COLONN~1.POV" "$ws/ctrl.bat" 2>/dev/null || true
-alias_image="$ws/images/colonn~1.tga"
+alias_image="$ws/images/colonnade_at_dusk.tga"
 [ -f "$alias_image" ] || fail "no image of the long-named scene: $(ls "$ws/images")"
 [ "$(tga_size "$alias_image")" = "80x50" ] || fail "the image is $(tga_size "$alias_image")"
 grep -q "colonnade_at_dusk.pov" "$work/pov.log" || fail "POV-Ray did not read the scene by its host name"
 # A scene whose host name holds a blank, which POV-Ray 3.7 splits unless it is quoted for it.
 cp "$ws/scenes/rings.pov" "$ws/scenes/my scene.pov"
-set_cfg_field "$ws" 408 'MYSCEN~1'
+set_cfg_field "$ws" 408 'MYS~BUZ9'
 turns 'click 550 400' 'click 600 462'
 run_pov --program "$work/turn"
 [ "$status" -eq 0 ] || fail "pov exited $status on the name with a blank"
-blank_image="$ws/images/myscen~1.tga"
+blank_image="$ws/images/my scene.tga"
 [ -f "$blank_image" ] || fail "no image of the scene named with a blank: $(ls "$ws/images")"
 [ "$(tga_size "$blank_image")" = "80x50" ] || fail "the image is $(tga_size "$blank_image")"
-echo "rendered marbles.tga 160x100, colonn~1.tga and myscen~1.tga 80x50 through the cycle"
+echo "rendered marbles.tga 160x100, colonnade_at_dusk.tga and 'my scene.tga' 80x50 through the cycle"

@@ -104,7 +104,11 @@ run_cycle() {
 #!/usr/bin/env bash
 n=\$(cat "$turns/next"); echo \$((n + 1)) > "$turns/next"
 [ -f "$turns/\$n" ] || { echo "no replay script for turn \$n" >&2; exit 99; }
-exec "$replay" "$turns/\$n"
+status=0
+"$replay" "$turns/\$n" || status=\$?
+# The DOS name of the scene the turn picked, as the settings store it.
+dd if=raydeck.cfg bs=1 skip=408 count=8 status=none > "$turns/\$n.selected" 2>/dev/null
+exit \$status
 TURN
   chmod +x "$base/turn"
   # First use: the starter workspace, then QUIT at once.
@@ -233,8 +237,7 @@ for i in "${!passes[@]}"; do
   # The picker's order: the names at positions 1..N are sorted as DOS sorts them.
   by_position=()
   for ((t = 1; t <= ${#outputs[@]}; t++)); do
-    image=${outputs[$((t - 1))]##*/}
-    by_position[$(cat "$base/turns/$t.position")]=${image%.*}
+    by_position[$(cat "$base/turns/$t.position")]=$(sed 's/ *$//' "$base/turns/$t.selected")
   done
   sorted=$(printf '%s\n' "${by_position[@]^^}" | LC_ALL=C sort)
   [ "$(printf '%s\n' "${by_position[@]^^}")" = "$sorted" ] || problems+=("$name: the picker's order is ${by_position[*]}")
@@ -243,6 +246,10 @@ for i in "${!passes[@]}"; do
     stem=${scene##*/}
     stem=${stem%.*}
     total=$((total + 1))
+    # The image takes the scene's host name (a plain DOS name's new file is in lower case).
+    if [ "${outputs[$t]##*/}" != "$stem.tga" ] && [ "${outputs[$t]##*/}" != "${stem,,}.tga" ]; then
+      problems+=("$name: the image of ${scene##*/} is ${outputs[$t]##*/}")
+    fi
     if [ "$(tga_size "${outputs[$t]}" 2>/dev/null)" != 80x50 ] || [ "$(tga_type "${outputs[$t]}")" != 2 ]; then
       problems+=("$name: ${outputs[$t]##*/} ($stem) is not an 80x50 uncompressed Targa")
     elif tga_same "${outputs[$t]}" "$work/direct/$name/$stem.tga"; then
