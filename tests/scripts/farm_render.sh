@@ -30,10 +30,13 @@ render_scene() {
   [ "$status" -eq 0 ] || fail "pov exited $status rendering $1"
 }
 
-cp "$ws/scenes/rings.pov" "$ws/scenes/my rings.pov"   # a blank in the scene's own name
+cp "$ws/scenes/rings.pov" "$ws/scenes/my scene.pov"   # a blank in the scene's own name
 before=$(cd "$ws" && tree_sum scenes; tree_sum include)
-for scene in MARBLES COLONN~1 MYRING~1; do
-  image="$ws/images/$(tr 'A-Z' 'a-z' <<<"$scene").tga"
+# The DOS name, the scene's host name, the image the render writes.
+for entry in "MARBLES|marbles.pov|marbles.tga" "COL~O8DC|colonnade_at_dusk.pov|colonnade_at_dusk.tga" \
+             "MYS~BUZ9|my scene.pov|my scene.tga"; do
+  IFS='|' read -r scene host_scene image_name <<<"$entry"
+  image="$ws/images/$image_name"
   render_scene "$scene"    # the starter farm.txt lists no host: on this machine
   grep -q '^farm:' "$work/pov.log" && fail "a farm.txt without a host used the farm"
   [ -f "$image" ] || fail "no local image of $scene: $(ls "$ws/images")"
@@ -42,17 +45,13 @@ for scene in MARBLES COLONN~1 MYRING~1; do
   printf '# two hosts\n1/farm1\n1/farm2   # the second\n' > "$ws/farm.txt"
   render_scene "$scene"
   [ -f "$image" ] || fail "no farm image of $scene: $(ls "$ws/images")"
-  grep -q "^farm: .* in 4 bands on 2 hosts" "$work/pov.log" || fail "the render of $scene was not split in 4 bands"
+  grep -q "^farm: 160x100 $host_scene in 4 bands on 2 hosts" "$work/pov.log" || fail "the render of $scene was not split in 4 bands"
   grep -q "^farm: band .* runs on farm1" "$work/pov.log" || fail "farm1 ran no band of $scene"
   grep -q "^farm: band .* runs on farm2" "$work/pov.log" || fail "farm2 ran no band of $scene"
   grep -q "100 of 100 rows (100%)" "$work/pov.log" || fail "no progress up to the whole image"
-  grep -q "^farm: .*$(basename "$image") written in [0-9.]* s" "$work/pov.log" || fail "no total time"
+  grep -q "^farm: .*$image_name written in [0-9.]* s" "$work/pov.log" || fail "no total time"
   [ "$(tga_pixels "$image")" = "$reference" ] || fail "the farm's $scene differs from the local render"
-  [ "$(ls "$ws/images")" = "$(basename "$image")" ] || fail "other files in images: $(ls "$ws/images")"
-  case $scene in
-    COLONN~1) grep -q "^farm: 160x100 colonnade_at_dusk.pov in" "$work/pov.log" || fail "the alias did not lead to the scene" ;;
-    MYRING~1) grep -q "^farm: 160x100 my rings.pov in" "$work/pov.log" || fail "the name with a blank did not lead to the scene" ;;
-  esac
+  [ "$(ls "$ws/images")" = "$image_name" ] || fail "other files in images: $(ls "$ws/images")"
   printf '# no host\n' > "$ws/farm.txt"
 done
 
@@ -96,4 +95,4 @@ grep -q "^farm: .* in 3 frames on 2 hosts" "$work/pov.log" || fail "the animatio
 for host in farm1 farm2; do
   [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
 done
-echo "two-host farm renders equal the local ones: MARBLES, COLONN~1 and MYRING~1 (Targa), MARBLES.PNG with this machine as a host, 3 frames of RINGS"
+echo "two-host farm renders equal the local ones: marbles, colonnade_at_dusk and "my scene" (Targa), MARBLES.PNG with this machine as a host, 3 frames of RINGS"
