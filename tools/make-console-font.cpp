@@ -44,10 +44,11 @@ bool readGzip(const std::string& source, std::vector<std::uint8_t>& bytes) {
   int got = 0;
   while ((got = gzread(in, chunk.data(), chunk.size())) > 0) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   int code = Z_OK;
-  const char* message = gzerror(in, &code);
+  // The message belongs to the stream: copy it before the stream is closed.
+  const std::string message = gzerror(in, &code);
   const bool broken = got < 0 || code != Z_OK;  // Z_BUF_ERROR: the stream is cut short
   gzclose(in);
-  if (broken) return fail(source, std::string("cannot decompress: ") + message);
+  if (broken) return fail(source, "cannot decompress: " + message);
   return true;
 }
 
