@@ -19,6 +19,7 @@ class CommandReport;
 
 class ShellBatchHost : public BatchHost {
  public:
+  // `folder` is the workspace, where the script starts and render.log and farm.txt are.
   ShellBatchHost(std::filesystem::path folder, Console& console, CommandReport* report = nullptr)
       : folder_(folder), workspace_(std::move(folder)), console_(console), report_(report) {}
 
