@@ -8,7 +8,7 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libpng-dev
               libvterm-dev console-setup-linux povray)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
                povray-examples clang libclang-rt-14-dev openssh-server openssh-client parallel
-               rsync perl dosbox desktop-file-utils mandoc lintian dpkg-dev file fakeroot vim nano)
+               rsync perl procps bc dosbox desktop-file-utils mandoc lintian dpkg-dev file fakeroot vim nano)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -66,6 +66,7 @@ std::string povrayPathText(const std::string& path) {
 
 struct MappedWord {
   std::string text;
+  std::string argument;  // the text as the program receives it, without the shell's quotes
   std::optional<fs::path> host;  // the path the word's path part was mapped to
   std::string prefix;            // the switch or redirection before it
 };
@@ -99,7 +100,7 @@ std::optional<fs::path> mapPathPart(std::string_view part, bool mayBeBare, const
 // ("+l", "-l") always names a folder, so its bare name is mapped too. See mapPathPart for a
 // part that holds shell characters.
 MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povraySwitches = false) {
-  MappedWord mapped{std::string(word), std::nullopt, ""};
+  MappedWord mapped{std::string(word), std::string(word), std::nullopt, ""};
   if (isMask(word)) {
     const bool plain = word.front() != '+' && word.front() != '-' && word.find_first_of("<>|&;") == std::string_view::npos;
     const std::vector<fs::path> matches = plain && world.expandPattern ? world.expandPattern(word) : std::vector<fs::path>{};
@@ -142,6 +143,8 @@ MappedWord mapWord(std::string_view word, const CommandWorld& world, bool povray
       std::string hostText = host->string();
       if ((rest.back() == '\\' || rest.back() == '/') && !hostText.ends_with('/')) hostText += '/';
       mapped.prefix = std::string(word.substr(0, candidate.prefix));
+      mapped.argument =
+          mapped.prefix + (povraySwitches && candidate.isSwitch ? povrayPathText(host->string()) : host->string());
       mapped.text = mapped.prefix +
                     shellQuote(povraySwitches && candidate.isSwitch ? povrayPathText(hostText) : hostText);
       mapped.host = std::move(host);
@@ -285,6 +288,9 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
   const std::vector<Token> words = tokens(line, trailing);
   bool expectProgram = true;
   std::optional<PovrayOutput> povray;
+  // The words of a plain POV-Ray command; dropped at the first sign of anything else.
+  std::optional<std::vector<std::string>> plainWords;
+  bool plain = true;
   auto endCommand = [&] {
     if (povray)
       if (auto rename = povray->rename()) command.renames.push_back(*rename);
@@ -293,6 +299,7 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
   for (const Token& token : words) {
     command.shellLine += token.separator;
     if (isCommandSeparator(token.word)) {
+      plain = false;
       endCommand();
       command.shellLine += token.word;
       expectProgram = true;
@@ -310,11 +317,14 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
         povray.emplace();
         command.runsPovray = true;
         command.shellLine += " -d";
+        if (&token == &words.front() && program && !isShellWord(token.word))
+          plainWords = std::vector<std::string>{program->string(), "-d"};
         for (const std::string& option : blankSeparated(environment.get("POVRAYOPT").value_or(""))) {
           const std::string rewritten = povray37Switch(option);
           const MappedWord mapped = mapWord(rewritten, world, true);
           povray->note(rewritten, mapped);
           command.shellLine += " " + (mapped.host ? mapped.text : shellQuote(rewritten));
+          if (plainWords) plainWords->push_back(mapped.host ? mapped.argument : rewritten);
         }
       }
       continue;
@@ -323,9 +333,16 @@ HostCommand translateCommand(std::string_view line, const BatchEnvironment& envi
     const MappedWord mapped = mapWord(word, world, povray.has_value());
     if (povray) povray->note(word, mapped);
     command.shellLine += mapped.text;
+    // A redirection, a mask, or shell syntax that is not part of a mapped path.
+    const bool redirection = word.starts_with('>') || word.starts_with('<') || word.starts_with("2>");
+    if (redirection || isMask(word) ||
+        (!mapped.host && (isShellWord(word) || word.find_first_of("<>|&;") != std::string::npos)))
+      plain = false;
+    if (plainWords) plainWords->push_back(mapped.argument);
   }
   endCommand();
   command.shellLine += trailing;
+  if (plain && plainWords) command.povrayWords = std::move(plainWords);
   return command;
 }
 

@@ -51,6 +51,10 @@ struct HostCommand {
   std::optional<std::string> missingProgram;
   // The line runs POV-Ray (its output then goes to the render log).
   bool runsPovray = false;
+  // Set when the line is one plain POV-Ray invocation (no pipes, redirection, masks or shell
+  // words): its words as POV-Ray receives them, the program first, paths mapped and the shell's
+  // quoting taken off (POV-Ray's own double quotes stay).
+  std::optional<std::vector<std::string>> povrayWords;
 };
 
 // A name through an alias (its base holds "~") where the command may create a file takes the

@@ -10,6 +10,7 @@
 #include "launcher/console.h"
 #include "launcher/dos_messages.h"
 #include "launcher/host_process.h"
+#include "launcher/render_farm.h"
 #include "launcher/render_log.h"
 #include "platform/dos_search.h"
 #include "platform/dos_world.h"
@@ -20,6 +21,30 @@ namespace raydeck::launcher {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A console that keeps a copy of everything shown on it: the farm's own lines and the output of
+// the programs it runs, for the render log.
+class TranscriptConsole : public Console {
+ public:
+  TranscriptConsole(Console& shown, std::string& transcript) : shown_(shown), transcript_(transcript) {}
+  void write(std::string_view bytes) override {
+    transcript_.append(bytes);
+    shown_.write(bytes);
+  }
+  int readKey() override { return shown_.readKey(); }
+  int readKeyOrClick() override { return shown_.readKeyOrClick(); }
+  ProcessEnd view(const fs::path& image) override { return shown_.view(image); }
+  bool closed() const override { return shown_.closed(); }
+  ProcessEnd run(const std::vector<std::string>& argv, const fs::path& folder,
+                 const std::vector<std::string>& environment, StreamRedirect redirect = {}) override {
+    if (!redirect.transcript) redirect.transcript = &transcript_;
+    return shown_.run(argv, folder, environment, redirect);
+  }
+
+ private:
+  Console& shown_;
+  std::string& transcript_;
+};
 
 struct Descriptor {
   int fd = -1;
@@ -87,9 +112,20 @@ std::optional<int> ShellBatchHost::runCommand(std::string_view line, const Batch
   streams.output = output.fd;
   if (command.runsPovray) streams.transcript = &transcript;
   const auto clockStart = std::chrono::steady_clock::now();
-  // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
-  const ProcessEnd end =
-      console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder(), environment.entries(), streams);
+  // A plain POV-Ray line renders on the farm when there is one and the render can be split; the
+  // farm's lines and GNU parallel's output then make the render log's transcript.
+  FarmOutcome farmed = FarmOutcome::NotFarmed;
+  if (command.povrayWords) {
+    TranscriptConsole kept(console_, transcript);
+    farmed = renderOnFarm(*command.povrayWords, workspace_, folder(), environment, kept);
+  }
+  ProcessEnd end;
+  if (farmed == FarmOutcome::NotFarmed) {
+    // "--" ends the shell's own options: a line that starts with "-" or "+" is the command.
+    end = console_.run({"/bin/sh", "-c", "--", command.shellLine}, folder(), environment.entries(), streams);
+  } else {
+    end.status = farmed == FarmOutcome::Rendered ? 0 : 1;
+  }
   const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart);
   for (const OutputRename& rename : command.renames) {
     std::error_code ec;

@@ -21,6 +21,7 @@ class CommandReport;
 
 class ShellBatchHost : public BatchHost {
  public:
+  // `folder` is the workspace, where the script starts and render.log and farm.txt are.
   ShellBatchHost(std::filesystem::path folder, Console& console, CommandReport* report = nullptr)
       : BatchHost(folder), workspace_(std::move(folder)), console_(console), report_(report) {}
 

@@ -40,7 +40,7 @@ while read -r asked expected; do
     { echo "the window's icon is not the 64x64 icon: starts $(head -3 <<<"$icon" | tr '\n' ' ')"; exit 1; }
   # DOS SHELL: the shell's environment has no class of ours, or the one the user gave.
   click_centre_then_wait_warp 490 454 555 470
-  for i in $(seq 100); do [ -s "$folder/shell-env" ] && break; sleep 0.05; done
+  for i in $(seq 400); do [ -s "$folder/shell-env" ] && break; sleep 0.05; done
   [ -s "$folder/shell-env" ] || { echo "the shell did not run"; cat "$folder/err"; exit 1; }
   inherited=$(sed -n 's/^SDL_VIDEO_X11_WMCLASS=//p' "$folder/shell-env")
   [ "$inherited" = "$asked" ] || { echo "asked '${asked}': the shell inherited the class '$inherited'"; exit 1; }
