@@ -129,9 +129,9 @@ tga_pixels() {
   head -c $((18 + id + width * height * depth / 8)) "$1" | sha256sum | cut -d' ' -f1
 }
 
-# A checksum of every file of a workspace but its images and the files the test itself writes
-# (farm.txt, CTRL.BAT, raydeck.cfg), to show nothing was lost.
+# A checksum of every file of a workspace but its images and the files the cycle itself writes
+# (farm.txt, CTRL.BAT, raydeck.cfg, render.log), to show nothing was lost.
 tree_sum() {
-  (cd "$1" && find . -path ./images -prune -o -type f ! -name farm.txt ! -name ctrl.bat ! -name raydeck.cfg -print0 |
+  (cd "$1" && find . -path ./images -prune -o -type f ! -name farm.txt ! -name ctrl.bat ! -name raydeck.cfg ! -name render.log -print0 |
      sort -z | xargs -0 sha256sum)
 }

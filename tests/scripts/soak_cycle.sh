@@ -139,6 +139,12 @@ ms=$(awk -v a="$start" -v b="$end" -v n="$((turns + 1))" 'BEGIN { printf "%.1f",
 echo "soak: $turns turns and a quit in $(( (end - start) / 1000000 )) ms, $ms ms a turn;" \
      "pov RSS ${first_rss} kB at turn 1, ${early} kB (turns 51-150), ${late} kB (last 100), peak ${peak} kB;" \
      "open descriptors: ${fd_counts}"
-[ "$(wc -w <<< "$fd_counts")" -eq 1 ] || fail "pov's open descriptors changed across turns: $fd_counts"
+# A leak grows with the turns; a descriptor caught open for a moment (the command's terminal
+# while the new turn starts) does not: the last hundred turns may hold no more than the first.
+read -r early_fds late_fds < <(awk -v n="$turns" '
+  $1 > 1 && $1 <= 101 && $3 > e { e = $3 }
+  $1 > n - 100 && $3 > l { l = $3 }
+  END { printf "%d %d\n", e, l }' "$log/memory")
+[ "$late_fds" -le "$early_fds" ] || fail "pov's open descriptors grew across turns: $fd_counts (at most $early_fds in turns 2-101, $late_fds in the last 100)"
 [ $((late - early)) -le 64 ] || fail "pov's memory grew by $((late - early)) kB over the soak"
 [ $((peak - early)) -le 256 ] || fail "pov's memory peaked at $peak kB"
