@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "launcher/batch_script.h"
 #include "platform/dos_world.h"
 
 namespace raydeck::launcher {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSetDelimiter(char c) { return isBlank(c) || c == ',' || c == ';'; }
-
-std::string_view skipBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  text = skipBlanks(text);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The first word of `text` (up to a blank) and what follows it, blanks skipped.
 std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {

@@ -20,12 +20,6 @@ namespace {
 constexpr std::size_t kMaxCallDepth = 32;
 constexpr std::uintmax_t kMaxBatchBytes = 1 << 20;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view skipBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
 
 // The words of a batch file's command line: %0 and its parameters.
 std::vector<std::string> parameterWords(std::string_view text) {

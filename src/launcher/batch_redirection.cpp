@@ -1,10 +1,11 @@
 #include "launcher/batch_redirection.h"
 
+#include "launcher/batch_script.h"
+
 namespace raydeck::launcher {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool endsFileName(char c) { return isBlank(c) || c == '<' || c == '>' || c == '|'; }
 
 bool onlyBlanks(std::string_view text) {

@@ -3,10 +3,6 @@
 
 namespace raydeck::launcher {
 
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view skipBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   return text;
@@ -17,6 +13,9 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
+
+namespace {
+
 
 // Does `line` start with the command word `word` (any case), followed by the end of the line
 // or by one of `ends`? The rest after the word, its first delimiter included.

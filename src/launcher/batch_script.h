@@ -13,6 +13,12 @@
 
 namespace raydeck::launcher {
 
+// The blanks between the words of a command line, as COMMAND.COM reads them: space and tab.
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// The text without its leading blanks; without its leading and trailing blanks.
+std::string_view skipBlanks(std::string_view text);
+std::string_view trimBlanks(std::string_view text);
+
 // The lines of a batch file. A line ends at CR LF or at a lone LF; the file ends at its last
 // byte or at a Ctrl+Z (DOS's end-of-file mark). A last line without a line end still counts.
 // Zero bytes, which no command line can carry, read as blanks.
