@@ -143,6 +143,14 @@ click_centre_then_wait_warp() {
   wait_pointer_moved_from "$at"
 }
 
+# wait_window_shown: waits until the program's window is mapped again (after the DOS shell hid
+# it): the pointer's reset can come before the X server has shown the window, and a click sent
+# before then lands on the root window.
+wait_window_shown() {
+  timeout 20 xdotool search --sync --onlyvisible --name '^RAYDECK$' >/dev/null ||
+    { echo "the window did not come back after the shell"; exit 1; }
+}
+
 # wait_raydeck_exit: the program's exit status (124 if it is still running after 20 s).
 wait_raydeck_exit() {
   local i

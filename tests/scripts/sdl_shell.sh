@@ -46,6 +46,7 @@ bin_with() {  # bin_with NAME...: a PATH folder holding only those fakes
 dos_shell_then_quit() {
   local folder=$1
   click_centre_then_wait_warp 490 454 555 470
+  wait_window_shown
   click_centre 560 454 625 470
   check_hand_off "$folder"
   [ "$(cat "$(ctrl_bat "$folder")")" = $'@echo on\r' ] || { echo "QUIT after the shell did not write the quit script"; exit 1; }
