@@ -47,14 +47,6 @@ while read -r asked expected; do
   ! grep -q '^SDL_VIDEO_WAYLAND_WMCLASS=' "$folder/shell-env" || { echo "the shell inherited the Wayland app id"; exit 1; }
   wait_window_shown
   click_centre 560 454 625 470  # QUIT
-  # Known fault, still open: the first click after the window comes back from the DOS shell is
-  # sometimes lost (about one run in three here). This test is about the window's identity, so
-  # it says so and clicks once more instead of failing on it.
-  for i in $(seq 20); do kill -0 "$raydeck_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$raydeck_pid" 2>/dev/null; then
-    echo "note: the first click after the DOS shell was lost; clicking QUIT again"
-    click_centre 560 454 625 470
-  fi
   check_hand_off "$folder"
   echo "asked '${asked:-nothing}': class $expected, the 64x64 icon, the shell's environment as it was"
 done <<'CASES'

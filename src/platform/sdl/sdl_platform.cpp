@@ -147,6 +147,13 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       rememberPress(event.button);
       break;
     case SDL_MOUSEBUTTONUP:
+      // SDL drops a press of a button it still believes down: one whose release it never saw,
+      // because the window was hidden (the DOS shell) when it came. A release of a button this
+      // platform knows to be up is therefore the end of a press SDL swallowed: it counts.
+      if (!(buttonsDown_ & buttonBit(event.button.button))) {
+        buttonsDown_ |= buttonBit(event.button.button);
+        rememberPress(event.button);
+      }
       buttonsDown_ &= static_cast<std::uint16_t>(~buttonBit(event.button.button));
       break;
     case SDL_KEYDOWN:
