@@ -96,3 +96,26 @@ dos_shell_then_quit "$folder"
 [ ! -e "$record" ] || { echo "something ran without a terminal: $(cat "$record")"; exit 1; }
 grep -q 'no terminal for the DOS shell' "$folder/err" || { echo "no report on stderr:"; cat "$folder/err"; exit 1; }
 echo "no terminal: $(cat "$folder/err")"
+
+# The DOS SHELL button let go only while the shell runs: the window is hidden then and never
+# sees the release, so SDL still holds the button down and drops the next press. The first
+# click on the panel afterwards must count all the same.
+cat >"$fakes/slow shell" <<'SHELL'
+#!/bin/sh
+for i in $(seq 200); do [ -e "$RAYDECK_TEST_RECORD.go" ] && exit 0; sleep 0.05; done
+SHELL
+chmod +x "$fakes/slow shell"
+folder=$(new_folder release-while-hidden)
+record="$session_work/release"
+start_raydeck_on_terminal "$folder" "SHELL=$fakes/slow shell" "RAYDECK_TEST_RECORD=$record"
+move_to_centre 490 454 555 470
+at=$(pointer_at)
+xdotool mousedown 1
+for i in $(seq 200); do xdotool search --onlyvisible --name '^RAYDECK$' >/dev/null 2>&1 || break; sleep 0.05; done
+xdotool mouseup 1
+touch "$record.go"
+wait_pointer_moved_from "$at"
+wait_window_shown
+click_centre 560 454 625 470  # QUIT, once
+check_hand_off "$folder"
+echo "released while hidden: the first click after the shell counts"
