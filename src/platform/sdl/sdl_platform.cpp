@@ -57,10 +57,21 @@ SdlPlatform::SdlPlatform(SdlWindow& window, TextMode& textMode, std::filesystem:
 
 SdlPlatform::~SdlPlatform() = default;
 
+void SdlPlatform::readButtonsAfresh() {
+  // The display's own state, which a hidden window cannot follow. SDL drops a press of a button
+  // it still believes down, one whose release it never saw because the window was hidden (the
+  // DOS shell) when it came: such a button's next release ends a press that must count.
+  // The display's state is one round trip; the events it sent before it are then taken in,
+  // so a release still on its way is not mistaken for one SDL never saw.
+  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  SDL_PumpEvents();
+  buttonsStaleInSdl_ = static_cast<std::uint16_t>(buttonsOfState(SDL_GetMouseState(nullptr, nullptr)) & ~buttonsDown_);
+}
+
 void SdlPlatform::startTurn() {
   unreportedPresses_.clear();
   keyboard_.clear();
-  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  readButtonsAfresh();
   closeRequested_ = false;
   warpPending_ = false;
   reportedPastPress_ = false;
@@ -143,14 +154,15 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       warpPending_ = false;
       break;
     case SDL_MOUSEBUTTONDOWN:
+      buttonsStaleInSdl_ &= static_cast<std::uint16_t>(~buttonBit(event.button.button));
       buttonsDown_ |= buttonBit(event.button.button);
       rememberPress(event.button);
       break;
     case SDL_MOUSEBUTTONUP:
-      // SDL drops a press of a button it still believes down: one whose release it never saw,
-      // because the window was hidden (the DOS shell) when it came. A release of a button this
-      // platform knows to be up is therefore the end of a press SDL swallowed: it counts.
-      if (!(buttonsDown_ & buttonBit(event.button.button))) {
+      // A release with no press before it, of a button SDL wrongly held down: the end of a press
+      // SDL swallowed. It counts.
+      if (buttonsStaleInSdl_ & buttonBit(event.button.button)) {
+        buttonsStaleInSdl_ &= static_cast<std::uint16_t>(~buttonBit(event.button.button));
         buttonsDown_ |= buttonBit(event.button.button);
         rememberPress(event.button);
       }
@@ -186,7 +198,7 @@ void SdlPlatform::quitIfClosed() {
 void SdlPlatform::pointerReset() {
   // As the mouse driver's reset: the buttons are read afresh from the display (a release made
   // while the window was hidden, for the DOS shell, never reached it) and no press is pending.
-  buttonsDown_ = buttonsOfState(SDL_GetGlobalMouseState(nullptr, nullptr));
+  readButtonsAfresh();
   unreportedPresses_.clear();
   reportedPastPress_ = false;
   pointerMoveTo(kScreenWidth / 2, kScreenHeight / 2);

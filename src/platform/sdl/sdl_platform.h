@@ -71,6 +71,8 @@ class SdlPlatform : public HostPlatform {
   // Throws QuitRequested once the window has been closed.
   void quitIfClosed();
   MouseReading currentReading() const;
+  // The buttons as the display has them now, and which of them SDL wrongly holds down.
+  void readButtonsAfresh();
   void rememberPress(const SDL_MouseButtonEvent& press);
 
   std::unique_ptr<SdlWindow> ownWindow_;
@@ -91,6 +93,8 @@ class SdlPlatform : public HostPlatform {
   int warpWindowX_ = 0, warpWindowY_ = 0;
   // The button bits, from the press and release events.
   std::uint16_t buttonsDown_ = 0;
+  // Buttons SDL holds down that are up on the display: their release was never seen.
+  std::uint16_t buttonsStaleInSdl_ = 0;
   // Presses not yet reported, each with the buttons and the screen position it had, and keys
   // not yet read, each numbered in the order the user made them.
   struct Press {
