@@ -5,7 +5,8 @@
 # (cmake --install and the package cannot drift apart), the package needs no second build
 # system, and it is made from the tree that was just built and tested. The package's run-time
 # dependencies come from dpkg-shlibdeps, which reads the shared libraries the binaries really
-# link, plus povray, which pov runs.
+# link, plus povray, which pov runs, and less, which the starter workspace's SHOW THE RENDER
+# LOG button runs.
 
 set(RAYDECK_MAINTAINER "RAYDECK maintainers <maintainers@users.noreply.c-seed-f2c4cb9d.example>"
     CACHE STRING "The package's maintainer, as Debian writes it: name <address>")
@@ -35,6 +36,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RAYDECK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS povray)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "povray, less")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

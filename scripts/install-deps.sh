@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev
-              libvterm-dev console-setup-linux povray)
+              libvterm-dev console-setup-linux povray less)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
                povray-examples clang libclang-rt-14-dev openssh-server openssh-client parallel
                rsync perl procps bc dosbox desktop-file-utils mandoc lintian dpkg-dev file fakeroot vim nano)

@@ -113,22 +113,14 @@ quit_pov() {
   [ "$status" -eq 0 ] || fail "pov exited $status"
 }
 
-tasks_switches() {  # voluntary context switches of every thread of a process
-  local total=0 value
-  for task in /proc/"$1"/task/*; do
-    value=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)
-    total=$((total + ${value:-0}))
-  done
-  echo "$total"
-}
 # idle NAME: wake-ups a second and CPU share of pov over 10 s of nothing happening.
 idle_report=""
 idle() {
   local before after ticks_before ticks_after
-  before=$(tasks_switches "$pov_pid")
+  before=$(wakeups "$pov_pid")
   ticks_before=$(awk '{ print $14 + $15 }' "/proc/$pov_pid/stat")
   sleep 10
-  after=$(tasks_switches "$pov_pid")
+  after=$(wakeups "$pov_pid")
   ticks_after=$(awk '{ print $14 + $15 }' "/proc/$pov_pid/stat")
   local rate=$(((after - before) / 10)) ticks=$((ticks_after - ticks_before))
   local percent

@@ -143,6 +143,17 @@ click_centre_then_wait_warp() {
   wait_pointer_moved_from "$at"
 }
 
+# wakeups PID: how often the process has gone to sleep and woken, all its threads together
+# (their voluntary context switches): the idle checks count them over a quiet while.
+wakeups() {  # voluntary context switches of every thread of the process
+  local total=0 task value
+  for task in /proc/"$1"/task/*; do
+    value=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)
+    total=$((total + ${value:-0}))
+  done
+  echo "$total"
+}
+
 # wait_window_shown: waits until the program's window is mapped again (after the DOS shell hid
 # it): the pointer's reset can come before the X server has shown the window, and a click sent
 # before then lands on the root window.

@@ -314,14 +314,6 @@ check_shot() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-wakeups() {  # voluntary context switches of every thread of the process
-  local total=0 task value
-  for task in /proc/"$1"/task/*; do
-    value=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)
-    total=$((total + ${value:-0}))
-  done
-  echo "$total"
-}
 
 # idle_cpu NAME: the program's CPU time and wake-ups over 10 s of nothing happening (and the X
 # server's CPU, which shows whether the window is repainted while nothing changes).

@@ -94,6 +94,19 @@ struct PtyProcess::State {
     if (::kill(-child, signal) != 0) ::kill(child, signal);
   }
 
+  // hangUp's SIGKILL once its deadline has passed; else the poll timeout (ms, -1 for none)
+  // shortened to reach the deadline. Holds the mutex.
+  int killWhenDueLocked(int timeout) {
+    if (!killAt || killed) return timeout;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now()).count();
+    if (left <= 0) {
+      signalSession(SIGKILL);
+      killed = true;
+      return timeout;
+    }
+    return timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+  }
+
   // Delivers output until the terminal closes, or (once the child ended) until it is quiet.
   void readLoop() {
     std::array<char, 16384> buffer{};
@@ -105,15 +118,7 @@ struct PtyProcess::State {
       {
         std::lock_guard lock(mutex);
         wantWrite = !pendingInput.empty();
-        if (killAt && !killed) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now()).count();
-          if (left <= 0) {
-            signalSession(SIGKILL);
-            killed = true;
-          } else {
-            timeout = static_cast<int>(left);
-          }
-        }
+        timeout = killWhenDueLocked(timeout);
       }
       if (quietUntil) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*quietUntil - Clock::now()).count();
@@ -165,15 +170,7 @@ struct PtyProcess::State {
       int timeout = pidFd >= 0 ? -1 : 50;  // without a pidfd, look again now and then
       {
         std::lock_guard lock(mutex);
-        if (killAt && !killed) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now()).count();
-          if (left <= 0) {
-            signalSession(SIGKILL);
-            killed = true;
-          } else {
-            timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
-          }
-        }
+        timeout = killWhenDueLocked(timeout);
       }
       pollfd fds[2] = {{pidFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
       if (::poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
