@@ -123,6 +123,24 @@ TEST(TextScreen, SequencesSplitAcrossWritesAreJoined) {
   EXPECT_EQ(screen.rowText(0), "\u2500R");
 }
 
+// libvterm holds 16 parameters of a control sequence and overran its table with more (the
+// fuzzer found a crash at the next key); the screen leaves out the ones past the 16th.
+TEST(TextScreen, ASequenceWithTooManyParametersIsCutAndTheScreenGoesOn) {
+  const std::string many = ";" + std::string(50, ';');
+  for (const std::vector<std::string>& writes : {
+           std::vector<std::string>{"\x1b[" + many + "mA"},
+           std::vector<std::string>{"\x1b[38;" + many + "5;20mA"},
+           std::vector<std::string>{"\x1b[" + many.substr(0, 20), many.substr(20) + "1;2;3mA"},
+       }) {
+    TextScreen screen;
+    for (const std::string& bytes : writes) screen.write(bytes);
+    EXPECT_EQ(screen.rowText(0), "A") << writes.front();
+    EXPECT_EQ(screen.keyInput(TextKey::Backspace, false, true, false).empty(), false);
+    screen.write("\x1b[31mR");  // the next sequence is read as ever
+    EXPECT_EQ(screen.cell(0, 1), (TextCell{U'R', 4, 0}));
+  }
+}
+
 TEST(TextScreen, DecLineDrawingBecomesBoxCharacters) {
   // What ncurses programs send for their frames without a UTF-8 locale.
   TextScreen screen;

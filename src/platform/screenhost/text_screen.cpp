@@ -144,6 +144,11 @@ struct TextScreen::Terminal {
   std::string answers;            // the terminal's replies to the program
   std::string* keyBytes = nullptr;  // while set, output is key input, not an answer
   std::string heldString;           // an OSC or DCS string whose end has not come yet
+  // Where the output stands in a control sequence (0 outside, 1 after ESC, 2 in ESC [), and how
+  // many parameters the sequence has had: libvterm 0.1.4 overruns its table of 16 parameters and
+  // then crashes, so the ones past the 16th are left out before it sees them.
+  int csiState = 0;
+  int csiParameters = 0;
 
   Terminal() {
     vt = vterm_new(kRows, kColumns);
@@ -262,7 +267,33 @@ void TextScreen::write(std::string_view bytes) {
     terminal_->heldString.assign(bytes.substr(held));
     bytes = bytes.substr(0, held);
   }
-  terminal_->feed(bytes);
+  terminal_->feed(withoutExcessParameters(bytes));
+}
+
+std::string TextScreen::withoutExcessParameters(std::string_view bytes) const {
+  constexpr int kMostParameters = 16;
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    int& state = terminal_->csiState;
+    if (byte == 0x1B) {
+      state = 1;
+    } else if (state == 1) {
+      state = byte == '[' ? 2 : 0;
+      terminal_->csiParameters = 1;
+    } else if (state == 2) {
+      if (byte == ';' || byte == ':') {
+        if (++terminal_->csiParameters > kMostParameters) continue;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state = 0;
+      } else if (byte >= '0' && byte <= '9' && terminal_->csiParameters > kMostParameters) {
+        continue;
+      }
+    }
+    kept.push_back(c);
+  }
+  return kept;
 }
 
 void TextScreen::setColour(int pcColour) {
