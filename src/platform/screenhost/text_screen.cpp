@@ -144,7 +144,7 @@ struct TextScreen::Terminal {
   std::string answers;            // the terminal's replies to the program
   std::string* keyBytes = nullptr;  // while set, output is key input, not an answer
   std::string heldString;           // an OSC or DCS string whose end has not come yet
-  // Where the output stands in a control sequence (0 outside, 1 after ESC, 2 in ESC [), and how
+  // Whether the output stands in a control sequence (1 from an ESC to its final byte), and how
   // many parameters the sequence has had: libvterm 0.1.4 overruns its table of 16 parameters and
   // then crashes, so the ones past the 16th are left out before it sees them.
   int csiState = 0;
@@ -271,24 +271,26 @@ void TextScreen::write(std::string_view bytes) {
 }
 
 std::string TextScreen::withoutExcessParameters(std::string_view bytes) const {
+  // From an ESC (or U+009B) to the next letter-like final byte other than "[", every ";" or ":"
+  // past the 16th is left out, whatever lies between (controls, intermediates, bytes of no
+  // character, a second "["): libvterm passes over or obeys those and goes on counting, and
+  // leaving out more than it would count only drops parameters of a sequence it cannot hold.
   constexpr int kMostParameters = 16;
   std::string kept;
   kept.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     int& state = terminal_->csiState;
-    if (byte == 0x1B) {
+    if (byte == 0x1B || (byte == 0x9B && !kept.empty() && static_cast<unsigned char>(kept.back()) == 0xC2)) {
       state = 1;
-    } else if (state == 1) {
-      state = byte == '[' ? 2 : 0;
       terminal_->csiParameters = 1;
-    } else if (state == 2) {
+    } else if (state == 1) {
       if (byte == ';' || byte == ':') {
         if (++terminal_->csiParameters > kMostParameters) continue;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
+      } else if (byte >= '0' && byte <= '9') {
+        if (terminal_->csiParameters > kMostParameters) continue;
+      } else if (byte >= 0x40 && byte <= 0x7E && byte != '[') {
         state = 0;
-      } else if (byte >= '0' && byte <= '9' && terminal_->csiParameters > kMostParameters) {
-        continue;
       }
     }
     kept.push_back(c);
