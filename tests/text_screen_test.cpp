@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/screenhost/console_font.h"
+#include "platform/screenhost/sequence_guard.h"
 #include "platform/screenhost/text_screen.h"
 
 namespace raydeck::screenhost {
@@ -138,6 +140,87 @@ TEST(TextScreen, ASequenceWithTooManyParametersIsCutAndTheScreenGoesOn) {
     EXPECT_EQ(screen.keyInput(TextKey::Backspace, false, true, false).empty(), false);
     screen.write("\x1b[31mR");  // the next sequence is read as ever
     EXPECT_EQ(screen.cell(0, 1), (TextCell{U'R', 4, 0}));
+  }
+}
+
+// The guard follows libvterm's parser: only the parameters of a control sequence past the 16th
+// are left out, wherever the output is cut, and bytes outside a sequence's parameters pass.
+TEST(SequenceGuard, LeavesOutOnlyTheParametersPastTheSixteenth) {
+  const auto semis = [](int n) { return std::string(static_cast<std::size_t>(n), ';'); };
+  std::string sixteen, twenty;
+  for (int n = 1; n <= 20; ++n) (n <= 16 ? sixteen : twenty) += (n > 1 ? ";" : "") + std::to_string(n);
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"separators", {"\x1b[" + semis(20) + "m"}, "\x1b[" + semis(15) + "m"},
+      {"numbers", {"\x1b[" + sixteen + twenty + "m"}, "\x1b[" + sixteen + "m"},
+      {"colons count as separators", {"\x1b[" + semis(10) + "::::::::m"}, "\x1b[" + semis(10) + ":::::m"},
+      {"a leader", {"\x1b[?" + semis(20) + "h"}, "\x1b[?" + semis(15) + "h"},
+      {"cut after ESC", {"x\x1b", "[" + semis(20) + "m"}, "x\x1b[" + semis(15) + "m"},
+      {"cut among parameters", {"\x1b[" + semis(9), semis(9) + "5m"}, "\x1b[" + semis(15) + "m"},
+      {"a control obeyed inside", {"\x1b[" + semis(8) + "\x02" + semis(12) + "m"},
+       "\x1b[" + semis(8) + "\x02" + semis(7) + "m"},
+      {"ESC inside a string starts a sequence", {"\x1b]0;t\x1b[" + semis(20) + "m"},
+       "\x1b]0;t\x1b[" + semis(15) + "m"},
+      {"CAN cancels", {"\x1b[" + semis(10) + "\x18" + semis(10)}, "\x1b[" + semis(10) + "\x18" + semis(10)},
+      {"a string's text", {"\x1b]0;" + semis(30) + "\x07"}, "\x1b]0;" + semis(30) + "\x07"},
+      {"text after an intermediate", {"\x1b[" + semis(3) + " " + semis(20)}, "\x1b[" + semis(3) + " " + semis(20)},
+      {"a second [ is a final byte", {"\x1b[[" + semis(20)}, "\x1b[[" + semis(20)},
+      {"U+009B is no CSI in UTF-8", {"\xc2\x9b" + semis(20)}, "\xef\xbf\xbd" + semis(20)},
+  };
+  for (const Case& c : cases) {
+    SequenceGuard guard;
+    std::string kept;
+    for (const std::string& piece : c.pieces)
+      for (const SequenceGuard::Piece& guarded : guard.pass(piece)) kept += guarded.bytes;
+    EXPECT_EQ(kept, c.kept) << c.what;
+  }
+}
+
+// REP repeats the last character printed, up to the end of its row; libvterm's own REP never
+// ended when nothing of a width had been printed, so the screen writes the copies itself.
+TEST(TextScreen, RepeatWritesTheLastCharacterAgainUpToTheRowsEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> writes;
+    std::string row0;
+    int cursorColumn;
+  };
+  const std::vector<Case> cases = {
+      {"three more", {"ab\x1b[3b"}, "abbbb", 5},
+      {"none or 0 is one", {"a\x1b[b", "\x1b[0b"}, "aaa", 3},
+      {"cut in the sequence", {"a\x1b[1", "2b"}, std::string(13, 'a'), 13},
+      {"after a cursor move", {"x\x1b[5G\x1b[2b"}, "x   xx", 6},
+      {"not past the row", {"\x1b[70Gy\x1b[999999999b"}, std::string(69, ' ') + std::string(11, 'y'), 79},
+      {"a UTF-8 character", {"\xc3\xa9\x1b[2b"}, "\xc3\xa9\xc3\xa9\xc3\xa9", 3},
+      {"a line-drawing character", {"\x1b(0q\x1b[3b\x1b(B"}, "\u2500\u2500\u2500\u2500", 4},
+      {"nothing printed yet", {"\x1b[5b", "\x1b[5bz"}, "z", 1},
+      {"only controls and a C1 byte", {"\x02\x1b\xff\xff[b\xc2\x9b\x1b[3bk"}, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdk", 5},
+      {"with a leader it is no REP", {"q\x1b[?5b"}, "q", 1},
+  };
+  for (const Case& c : cases) {
+    TextScreen screen;
+    for (const std::string& bytes : c.writes) screen.write(bytes);
+    EXPECT_EQ(screen.rowText(0), c.row0) << c.what;
+    EXPECT_EQ(screen.cursorRow(), 0) << c.what;
+    EXPECT_EQ(screen.cursorColumn(), c.cursorColumn) << c.what;
+  }
+}
+
+// Output cut inside a sequence, then RAYDECK's own line: the line's text cannot overrun the
+// table either (found by the fuzzer as a crash at the next key, or when the screen was freed).
+TEST(TextScreen, ALineAfterOutputCutInASequenceIsGuardedToo) {
+  for (const std::string& before : {std::string("\x02\x1b"), std::string("\x1b[1;2")}) {
+    auto screen = std::make_unique<TextScreen>();
+    screen->write(before);
+    screen->printLine("[" + std::string(19, ';') + ":;;;;mA");
+    EXPECT_FALSE(screen->keyInput(TextKey::Up, false, false, false).empty());
+    screen->write("\x1b[31mR");
+    EXPECT_EQ(screen->cell(screen->cursorRow(), 0), (TextCell{U'R', 4, 0})) << before;
+    screen.reset();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screenhost/console_font.h"
+#include "platform/screenhost/sequence_guard.h"
 
 namespace raydeck::screenhost {
 
@@ -144,11 +145,7 @@ struct TextScreen::Terminal {
   std::string answers;            // the terminal's replies to the program
   std::string* keyBytes = nullptr;  // while set, output is key input, not an answer
   std::string heldString;           // an OSC or DCS string whose end has not come yet
-  // Whether the output stands in a control sequence (1 from an ESC to its final byte), and how
-  // many parameters the sequence has had: libvterm 0.1.4 overruns its table of 16 parameters and
-  // then crashes, so the ones past the 16th are left out before it sees them.
-  int csiState = 0;
-  int csiParameters = 0;
+  SequenceGuard guard;             // every byte fed to libvterm passes it, and only once
 
   Terminal() {
     vt = vterm_new(kRows, kColumns);
@@ -229,7 +226,15 @@ struct TextScreen::Terminal {
   }
 
   void feed(std::string_view bytes) {
-    if (!bytes.empty()) vterm_input_write(vt, bytes.data(), bytes.size());
+    for (const SequenceGuard::Piece& piece : guard.pass(bytes)) {
+      if (!piece.bytes.empty()) vterm_input_write(vt, piece.bytes.data(), piece.bytes.size());
+      if (piece.repeats == 0) continue;
+      VTermPos cursor{};
+      vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+      std::string copies;
+      for (int n = std::min(piece.repeats, kColumns - cursor.col); n > 0; --n) copies += piece.character;
+      if (!copies.empty()) vterm_input_write(vt, copies.data(), copies.size());
+    }
   }
 };
 
@@ -267,35 +272,7 @@ void TextScreen::write(std::string_view bytes) {
     terminal_->heldString.assign(bytes.substr(held));
     bytes = bytes.substr(0, held);
   }
-  terminal_->feed(withoutExcessParameters(bytes));
-}
-
-std::string TextScreen::withoutExcessParameters(std::string_view bytes) const {
-  // From an ESC (or U+009B) to the next letter-like final byte other than "[", every ";" or ":"
-  // past the 16th is left out, whatever lies between (controls, intermediates, bytes of no
-  // character, a second "["): libvterm passes over or obeys those and goes on counting, and
-  // leaving out more than it would count only drops parameters of a sequence it cannot hold.
-  constexpr int kMostParameters = 16;
-  std::string kept;
-  kept.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    int& state = terminal_->csiState;
-    if (byte == 0x1B || (byte == 0x9B && !kept.empty() && static_cast<unsigned char>(kept.back()) == 0xC2)) {
-      state = 1;
-      terminal_->csiParameters = 1;
-    } else if (state == 1) {
-      if (byte == ';' || byte == ':') {
-        if (++terminal_->csiParameters > kMostParameters) continue;
-      } else if (byte >= '0' && byte <= '9') {
-        if (terminal_->csiParameters > kMostParameters) continue;
-      } else if (byte >= 0x40 && byte <= 0x7E && byte != '[') {
-        state = 0;
-      }
-    }
-    kept.push_back(c);
-  }
-  return kept;
+  terminal_->feed(bytes);
 }
 
 void TextScreen::setColour(int pcColour) {

@@ -97,8 +97,6 @@ class TextScreen {
   void draw(const ConsoleFont& font, std::span<std::uint8_t> pixels, bool cursorOn) const;
 
  private:
-  // The bytes with every control sequence cut to the parameters libvterm can hold.
-  std::string withoutExcessParameters(std::string_view bytes) const;
   struct Terminal;
   std::unique_ptr<Terminal> terminal_;
 };
