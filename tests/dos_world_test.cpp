@@ -35,6 +35,11 @@ const std::map<std::string, std::string> kExpectedNames = {
     {"\xc3\xa9t\xc3\xa9", "T~PB2V"},      {"\xc3\xa9.doc", "_~OT6I.DOC"},
 };
 
+// A folder last changed a minute ago, as a user's folders are: a spelling memo keeps it.
+void makeSettled(const fs::path& folder) {
+  fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::minutes(1));
+}
+
 // Builds the fixture in `folder`, its entries made in the given order.
 void makeFixture(const fs::path& folder, bool reverse = false) {
   std::vector<std::string> names;
@@ -265,7 +270,44 @@ TEST(DosPaths, MapOntoTheHost) {
       {"SCENE.POV\\X", PathUse::MayCreate, std::nullopt},  // a file is no folder
       {std::string("SCENE.POV\0X", 11), PathUse::MayCreate, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(resolveDosPath(c.path, ws.path(), c.use), c.host) << c.path;
+  // The same with a spelling memo, as the file world keeps one: empty, then holding the answers.
+  for (fs::path folder : {ws.path(), ws / "OLD.POV"}) makeSettled(folder);
+  dosworld::SpellingMemo memo;
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases)
+      EXPECT_EQ(resolveDosPath(c.path, ws.path(), c.use, round == 0 ? nullptr : &memo), c.host) << c.path << " " << round;
+}
+
+// The memo only saves look-ups: whatever comes, goes or is renamed beside a remembered folder,
+// a path finds what it would find without one, also when the clock does not show the change.
+TEST(DosPaths, ASpellingMemoNeverChangesWhatAPathFinds) {
+  testing::Workspace ws(false);
+  ws.write("Work/Scenes/x.pov", "");
+  for (fs::path folder : {ws.path(), ws / "Work", ws / "Work/Scenes"}) makeSettled(folder);
+  dosworld::SpellingMemo memo;
+  const auto find = [&] { return resolveDosPath("WORK\\SCENES\\X.POV", ws.path(), PathUse::Existing, &memo); };
+  EXPECT_EQ(find(), ws / "Work/Scenes/x.pov");
+  EXPECT_EQ(find(), ws / "Work/Scenes/x.pov");
+
+  ws.write("Work/SCENES/X.POV", "");  // the upper-case twin wins the name
+  EXPECT_EQ(find(), ws / "Work/SCENES/X.POV");
+  fs::remove_all(ws / "Work/SCENES");
+  EXPECT_EQ(find(), ws / "Work/Scenes/x.pov");
+  fs::rename(ws / "Work/Scenes", ws / "Work/scenes");
+  EXPECT_EQ(find(), ws / "Work/scenes/x.pov");
+  fs::rename(ws / "Work/scenes", ws / "Work/Scenes");
+
+  // A folder changed a moment ago is not remembered: a change in the same step of a coarse
+  // clock (here the time set back as it was) still shows.
+  const auto changed = fs::last_write_time(ws / "Work");
+  EXPECT_EQ(find(), ws / "Work/Scenes/x.pov");
+  ws.write("Work/SCENES/X.POV", "");
+  fs::last_write_time(ws / "Work", changed);
+  EXPECT_EQ(find(), ws / "Work/SCENES/X.POV");
+
+  // Folder and file gone: nothing found, memo or not.
+  fs::remove_all(ws / "Work");
+  EXPECT_EQ(find(), std::nullopt);
 }
 
 TEST(DosPaths, ABareNameFindsTheProgramsFilesAndCreatesNewOnesInLowerCase) {

@@ -129,7 +129,7 @@ void SearchTable::searchFirst(std::string_view pattern, const std::filesystem::p
   const std::optional<Mask> mask = parseMask(maskPart);
   if (!mask) return;
   const std::optional<std::filesystem::path> folder =
-      dosworld::resolveDosPath(folderPart, currentFolder, dosworld::PathUse::Existing);
+      dosworld::resolveDosPath(folderPart, currentFolder, dosworld::PathUse::Existing, &spellings_);
   if (!folder) return;
 
   bool takenOver = false;

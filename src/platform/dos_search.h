@@ -130,6 +130,7 @@ class SearchTable {
 
  private:
   // What identifies a folder and its last change on the host.
+  dosworld::SpellingMemo spellings_;  // of the folders searched
   struct FolderStamp {
     std::uint64_t device = 0, inode = 0;
     std::int64_t modified = 0, changed = 0;  // nanoseconds since 1970

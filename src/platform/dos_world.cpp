@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -151,9 +153,22 @@ bool existsOnHost(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool isFileOrFolder(const std::filesystem::path& path) {
+// Whether `path` is a file or a folder; a folder's state goes to `folderState` (else it is
+// cleared).
+bool isFileOrFolder(const std::filesystem::path& path, std::optional<SpellingMemo::FolderState>& folderState) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+  folderState.reset();
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode))
+    folderState = SpellingMemo::FolderState{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                                            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
+
+std::int64_t nowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 bool isFolder(const std::filesystem::path& path) {
@@ -176,8 +191,12 @@ std::optional<std::string> firstCaseTwin(const std::filesystem::path& hostFolder
 }
 
 // The host name of one component within `folder`, or nullopt when it names nothing there.
-std::optional<std::string> findInFolder(const std::filesystem::path& folder, std::string_view component) {
+// `folderState` is the folder's state when known (for the memo); on return it is the state of
+// what was found when that is a folder whose state the look-up learnt, else empty.
+std::optional<std::string> findInFolder(const std::filesystem::path& folder, std::string_view component,
+                                        SpellingMemo* memo, std::optional<SpellingMemo::FolderState>& folderState) {
   const std::string name(component);
+  const std::optional<SpellingMemo::FolderState> parentState = std::exchange(folderState, std::nullopt);
   // A component that no DOS name can equal is found by its exact host name first.
   if (cannotBeDosName(component) && existsOnHost(folder / name)) return name;
   if (isPlainDosName(component)) {
@@ -185,9 +204,18 @@ std::optional<std::string> findInFolder(const std::filesystem::path& folder, std
     // (no alias can equal it), so a few look-ups find it with no reading, sorting or aliasing;
     // only a name spelt otherwise on the host needs one pass over the folder.
     const std::string upper = upperCase(component);
+    if (memo && parentState)
+      if (const std::string* known = memo->find(folder, upper, *parentState))
+        if (isFileOrFolder(folder / *known, folderState)) return *known;
+    std::optional<std::string> found;
     for (const std::string& spelling : usualSpellings(upper))
-      if (isFileOrFolder(folder / spelling)) return spelling;
-    if (std::optional<std::string> twin = firstCaseTwin(folder, upper)) return twin;
+      if (isFileOrFolder(folder / spelling, folderState)) {
+        found = spelling;
+        break;
+      }
+    if (!found) found = firstCaseTwin(folder, upper);
+    if (found && memo && parentState) memo->remember(folder, upper, *parentState, *found, nowNs());
+    if (found) return found;
   } else {
     const std::vector<DosEntry> entries = listFolder(folder);
     if (const DosEntry* entry = lookUp(entries, component)) return entry->hostName;
@@ -263,6 +291,27 @@ void nameEntries(std::vector<DosEntry>& entries) {
   std::erase_if(entries, [](const DosEntry& entry) { return entry.dosName.empty(); });
 }
 
+const std::string* SpellingMemo::find(const std::filesystem::path& folder, std::string_view upper,
+                                      const FolderState& state) const {
+  std::string key = folder.native();
+  key.push_back('\0');
+  key.append(upper);
+  const auto known = found_.find(key);
+  return known != found_.end() && known->second.state == state ? &known->second.hostName : nullptr;
+}
+
+void SpellingMemo::remember(const std::filesystem::path& folder, std::string_view upper, const FolderState& state,
+                            std::string hostName, std::int64_t nowNs) {
+  // A change in the same step of the file system's clock would leave the time as it is.
+  constexpr std::int64_t kSettledNs = 3'000'000'000;
+  if (state.changedNs > nowNs - kSettledNs) return;
+  if (found_.size() >= kMostEntries) found_.clear();
+  std::string key = folder.native();
+  key.push_back('\0');
+  key.append(upper);
+  found_.insert_or_assign(std::move(key), Found{state, std::move(hostName)});
+}
+
 std::optional<std::string> dosNameOf(const std::filesystem::path& hostFolder, std::string_view hostName) {
   for (DosEntry& entry : listFolder(hostFolder))
     if (entry.hostName == hostName) return std::move(entry.dosName);
@@ -270,7 +319,8 @@ std::optional<std::string> dosNameOf(const std::filesystem::path& hostFolder, st
 }
 
 std::optional<std::filesystem::path> resolveDosPath(std::string_view dosPath,
-                                                    const std::filesystem::path& currentFolder, PathUse use) {
+                                                    const std::filesystem::path& currentFolder, PathUse use,
+                                                    SpellingMemo* memo) {
   if (dosPath.find('\0') != std::string_view::npos) return std::nullopt;
   if (dosPath.size() >= 2 && isLetter(dosPath[0]) && dosPath[1] == ':') dosPath.remove_prefix(2);
   const bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
@@ -282,13 +332,16 @@ std::optional<std::filesystem::path> resolveDosPath(std::string_view dosPath,
     if (end > start) components.push_back(dosPath.substr(start, end - start));
     start = end + 1;
   }
+  std::optional<SpellingMemo::FolderState> hostState;  // of `host`, when known
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
     if (component == "." || component == "..") {
       host /= std::string(component);
+      hostState.reset();
       continue;
     }
-    if (std::optional<std::string> found = findInFolder(host, component)) {
+    if (memo && !hostState && isPlainDosName(component)) isFileOrFolder(host, hostState);
+    if (std::optional<std::string> found = findInFolder(host, component, memo, hostState)) {
       host /= *found;
     } else if (use == PathUse::MayCreate && i + 1 == components.size() && isFolder(host)) {
       host /= lowerCase(component);

@@ -52,6 +52,14 @@
 //   folder more than on "WORK/SCENES", however many entries they hold. A component that names
 //   nothing becomes, where it may, a new name in lower case. "." and ".." keep their meaning.
 //
+// - A spelling memo (SpellingMemo, kept by its caller: RAYDECK's file world keeps one) saves
+//   even those look-ups: it remembers which host spelling a valid 8.3 component was found
+//   under, for as long as the folder's modification time stays what it was (adding, removing
+//   or renaming an entry changes it), so a path through "Work/Scenes" costs what one through
+//   "WORK/SCENES" does. A folder changed less than three seconds before is not remembered:
+//   file systems keep times in steps of up to two seconds (FAT), and a change within the same
+//   step would not show. The memo never changes what a path finds, only what finding it costs.
+//
 // - Drive letters. The host has one tree, so every drive letter names it: "C:\SCENES" is the
 //   host's "/SCENES" (looked up as above), and a drive with no "\" after it ("C:SCENES") means
 //   the current folder, as DOS's current folder of that drive. A path starting with "\" or "/"
@@ -64,6 +72,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace raydeck::dosworld {
@@ -92,12 +101,37 @@ enum class PathUse {
   MayCreate,  // the last component may be missing: it becomes a new name in lower case
 };
 
+// The host spellings valid 8.3 components were found under, each with the state of its folder
+// then (see the header's top). Bounded: past 4096 it starts again. Not thread-safe.
+class SpellingMemo {
+ public:
+  struct FolderState {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t changedNs = 0;  // modification time
+    bool operator==(const FolderState&) const = default;
+  };
+  static constexpr std::size_t kMostEntries = 4096;
+
+  // The spelling of `upper` found in `folder` while it was in `state`, or nullptr.
+  const std::string* find(const std::filesystem::path& folder, std::string_view upper, const FolderState& state) const;
+  void remember(const std::filesystem::path& folder, std::string_view upper, const FolderState& state,
+                std::string hostName, std::int64_t nowNs);
+
+ private:
+  struct Found {
+    FolderState state;
+    std::string hostName;
+  };
+  std::unordered_map<std::string, Found> found_;  // key: folder, NUL, component
+};
+
 // Maps a DOS path ("\" or "/" separated, any letter case, aliases allowed) onto the host.
 // Relative paths start at `currentFolder`. nullopt when it cannot be mapped: a component is
 // missing (with MayCreate, one before the last), or the path holds a zero byte. An empty path
-// is the current folder.
+// is the current folder. With a memo, spellings found before are looked up in it first.
 std::optional<std::filesystem::path> resolveDosPath(std::string_view dosPath,
-                                                    const std::filesystem::path& currentFolder, PathUse use);
+                                                    const std::filesystem::path& currentFolder, PathUse use,
+                                                    SpellingMemo* memo = nullptr);
 
 // A host name that DOS reports as it is, upper-cased: a valid 8.3 name of letters, digits,
 // "_" and "-".

@@ -74,7 +74,7 @@ int openFlags(FileOpen how) {
 PosixFileWorld::PosixFileWorld(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::filesystem::path PosixFileWorld::hostPathOf(std::string_view name) const {
-  std::optional<std::filesystem::path> path = dosworld::resolveDosPath(name, folder_, dosworld::PathUse::MayCreate);
+  std::optional<std::filesystem::path> path = dosworld::resolveDosPath(name, folder_, dosworld::PathUse::MayCreate, &spellings_);
   if (!path || name.empty()) throw FileError(std::string(name), "Path not found");
   return std::move(*path);
 }

@@ -52,6 +52,7 @@ class PosixFileWorld {
 
  private:
   std::filesystem::path folder_;
+  mutable dosworld::SpellingMemo spellings_;  // a cache: finding a name never changes it
   dossearch::SearchTable searches_;
   ReplaceFaultHook faultHook_;
 };
