@@ -5,7 +5,8 @@
 # and one POV-Ray work thread each), every figure measured in this run. Goals: a speed-up of at
 # least 0.8 x N up to the cores this machine has, and a 1-host farm within 10% of the local
 # render. Not part of the test command; run it by hand after building:
-#   bench/farm_bench.sh [BUILD-DIR]      (FARM_BENCH_SIZE="+w1600 +h1200" for a quicker run)
+#   bench/farm_bench.sh [BUILD-DIR]      (FARM_BENCH_SIZE="+w1600 +h1200" for a quicker run,
+#   FARM_BENCH_HOSTS="4 8" for some farms only, FARM_BENCH_LINES=1 for the farm's own lines)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 export RAYDECK_BINARY_DIR="$(cd "${1:-$here/build}" && pwd)"
@@ -38,6 +39,7 @@ timed_render() {
   end=$(date +%s.%N)
   [ "$status" -eq 0 ] || fail "pov exited $status"
   [ -f "$ws/images/bench.tga" ] || fail "no image"
+  [ -z "${FARM_BENCH_LINES:-}" ] || grep '^farm:' "$work/pov.log" | sed 's/^/    /' >&2
   echo "$end - $start" | bc
 }
 

@@ -136,6 +136,51 @@ TEST(RenderBandsTest, BandsAreWholeBlocksOf32RowsCoveringTheImage) {
   EXPECT_EQ(frames, (std::vector<std::pair<int, int>>{{3, 4}, {5, 6}, {7, 9}}));
 }
 
+TEST(RenderBandsTest, BandsOfEqualMeasuredCostCutAtTheBlockEdgeNearestToTheirShare) {
+  using Rows = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* what;
+    int height, count;
+    std::vector<MeasuredRows> measured;
+    Rows bands;
+  } cases[] = {
+      {"even cost: even bands", 256, 2, {{{1, 128}, 1.0}, {{129, 256}, 1.0}}, {{1, 128}, {129, 256}}},
+      {"the lower half three times as costly", 256, 2, {{{1, 128}, 1.0}, {{129, 256}, 3.0}}, {{1, 160}, {161, 256}}},
+      {"all the cost in the last block: a block for every band after", 128, 3, {{{1, 96}, 0.0}, {{97, 128}, 5.0}},
+       {{1, 32}, {33, 64}, {65, 128}}},
+      {"a short last block", 100, 2, {{{1, 64}, 1.0}, {{65, 100}, 9.0}}, {{1, 64}, {65, 100}}},
+      {"no measure: equal height", 256, 2, {}, {{1, 128}, {129, 256}}},
+      {"no cost at all: equal height", 256, 4, {{{1, 256}, 0.0}}, {{1, 64}, {65, 128}, {129, 192}, {193, 256}}},
+      {"more bands than blocks", 64, 5, {{{1, 64}, 1.0}}, {{1, 32}, {33, 64}}},
+  };
+  for (const auto& c : cases) {
+    Rows got;
+    for (const RenderBand& band : balanceRows(c.height, c.count, c.measured)) got.emplace_back(band.first, band.last);
+    EXPECT_EQ(got, c.bands) << c.what;
+  }
+}
+
+TEST(RenderBandsTest, TheCostProbeIsAnEighthOfTheImageInSlicesOfWholeBlocks) {
+  const CostProbe probe = costProbe(3840, 2880, 16);
+  EXPECT_EQ(probe.width, 480);
+  EXPECT_EQ(probe.height, 360);
+  ASSERT_EQ(probe.slices.size(), 16u);
+  EXPECT_EQ(probe.slices.front().first, 1);
+  EXPECT_EQ(probe.slices.back().last, 2880);
+  for (std::size_t i = 0; i < probe.slices.size(); ++i) {
+    EXPECT_EQ((probe.slices[i].first - 1) % 32, 0);
+    if (i > 0) EXPECT_EQ(probe.slices[i].first, probe.slices[i - 1].last + 1);
+    // The same rows in the small image, never a one-row range (POV-Ray reads +er1 as the whole height).
+    EXPECT_EQ(probe.probeRows[i].first, (probe.slices[i].first - 1) / 8 + 1) << i;
+    EXPECT_GE(probe.probeRows[i].last, probe.probeRows[i].first + 1) << i;
+    EXPECT_LE(probe.probeRows[i].last, 360);
+  }
+  EXPECT_EQ(probe.probeRows.back().last, 360);
+  // Too small to be worth measuring: a small image of two rows or fewer.
+  EXPECT_TRUE(costProbe(160, 20, 16).slices.empty());
+  EXPECT_EQ(costProbe(160, 100, 16).slices.size(), 4u);  // a slice a block
+}
+
 class PlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -194,7 +239,7 @@ TEST_F(PlanTest, EveryBandGetsTheSameExplicitOptionsAndItsOwnRows) {
   EXPECT_EQ(farm->bandSwitches, (std::vector<std::string>{"+ichess.pov", "-d", "+llibrary1", "+ft", "+a0.3", "+w160",
                                                           "+h100", "+d", "+w160", "+h100", "+ft", "-d", "+wt1"}));
   EXPECT_EQ(farm->libraryFolders, (std::vector<fs::path>{folder_.path() / "include"}));
-  EXPECT_EQ(farm->bands.size(), 4u);  // two per job slot
+  EXPECT_EQ(farm->bands.size(), 2u);  // one per job slot
   // POV-Ray 3.7 adds ".tga" to a name whose extension is not ".tga" in lower case.
   EXPECT_EQ(farm->image, folder_.path() / "IMAGES/CHESS.TGA.tga");
   ASSERT_EQ(farm->notes.size(), 1u);
@@ -275,6 +320,37 @@ TEST(ImageJoin, TargaRowsComeFromTheirBandsInEitherRowOrder) {
                                        {folder.write("b3.tga", targa(5, 70, topFirst, band(65, 70))), {65, 70}}};
     ASSERT_FALSE(joinBands(bands, ImageFormat::Targa, 5, 70, folder.path() / "out.tga"));
     EXPECT_EQ(readAll(folder.path() / "out.tga"), targa(5, 70, topFirst, band(1, 70))) << topFirst;
+  }
+}
+
+// A band cut down to its rows, as the band script sends it back: the header and what follows the
+// pixels of the whole image, and only its own rows between, in the file's row order.
+std::string cutTarga(const std::string& whole, int width, int height, bool topFirst, int first, int last) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  const std::size_t from = static_cast<std::size_t>(topFirst ? first - 1 : height - last);
+  return whole.substr(0, 18) + whole.substr(18 + from * rowBytes, (last - first + 1) * rowBytes) +
+         whole.substr(18 + height * rowBytes);
+}
+
+TEST(ImageJoin, TargaBandsCutToTheirRowsJoinIntoTheSameImage) {
+  for (bool topFirst : {true, false}) {
+    Folder folder;
+    const auto band = [&](int first, int last) {
+      return [=](int row, int x) { return row + 1 >= first && row + 1 <= last ? static_cast<char>(row * 7 + x) : '\0'; };
+    };
+    std::vector<BandImage> bands;
+    for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 32}, {33, 64}, {65, 70}}) {
+      const std::string name = "b" + std::to_string(first) + ".tga";
+      bands.push_back({folder.write(name, cutTarga(targa(5, 70, topFirst, band(first, last)), 5, 70, topFirst, first, last)),
+                       {first, last}, true});
+    }
+    ASSERT_FALSE(joinBands(bands, ImageFormat::Targa, 5, 70, folder.path() / "out.tga"));
+    EXPECT_EQ(readAll(folder.path() / "out.tga"), targa(5, 70, topFirst, band(1, 70))) << topFirst;
+    // A cut band short of its rows fails the join.
+    folder.write("b33.tga", cutTarga(targa(5, 70, topFirst, band(33, 64)), 5, 70, topFirst, 33, 60).substr(0, 18 + 20 * 15));
+    const auto error = joinBands(bands, ImageFormat::Targa, 5, 70, folder.path() / "out.tga");
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("b33.tga is cut short"), std::string::npos) << *error;
   }
 }
 

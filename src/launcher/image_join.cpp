@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <fstream>
@@ -15,11 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> readBytes(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return "cannot read " + file.string();
-  std::stringstream data;
-  data << in.rdbuf();
-  bytes = data.str();
+  bytes.resize(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return "cannot read " + file.string();
   return std::nullopt;
 }
 
@@ -63,11 +64,13 @@ unsigned word16(const std::string& bytes, std::size_t at) {
 struct TargaLayout {
   std::size_t pixels = 0;  // offset of the first pixel
   std::size_t rowBytes = 0;
+  std::size_t end = 0;     // offset after the last pixel the file holds
   bool topFirst = false;
 };
 
+// `rowsHeld`: the rows the file holds, the whole height or a cut band's.
 std::optional<std::string> targaLayout(const std::string& bytes, const fs::path& file, int width, int height,
-                                       TargaLayout& layout) {
+                                       int rowsHeld, TargaLayout& layout) {
   if (bytes.size() < 18) return file.filename().string() + " is cut short";
   const unsigned idLength = static_cast<unsigned char>(bytes[0]);
   const unsigned mapType = static_cast<unsigned char>(bytes[1]);
@@ -81,27 +84,39 @@ std::optional<std::string> targaLayout(const std::string& bytes, const fs::path&
   layout.pixels = 18 + idLength;
   layout.rowBytes = static_cast<std::size_t>(width) * depth / 8;
   layout.topFirst = (static_cast<unsigned char>(bytes[17]) & 0x20) != 0;
-  if (bytes.size() < layout.pixels + layout.rowBytes * static_cast<std::size_t>(height))
-    return file.filename().string() + " is cut short";
+  layout.end = layout.pixels + layout.rowBytes * static_cast<std::size_t>(rowsHeld);
+  if (bytes.size() < layout.end) return file.filename().string() + " is cut short";
   return std::nullopt;
 }
 
+int rowsHeld(const BandImage& band, int height) {
+  return band.onlyItsRows ? std::clamp(std::min(band.rows.last, height) - band.rows.first + 1, 0, height) : height;
+}
+
 std::optional<std::string> joinTarga(const std::vector<BandImage>& bands, int width, int height, const fs::path& target) {
-  std::string joined;
-  if (auto error = readBytes(bands.front().file, joined)) return error;
+  std::string first;
+  if (auto error = readBytes(bands.front().file, first)) return error;
   TargaLayout frame;
-  if (auto error = targaLayout(joined, bands.front().file, width, height, frame)) return error;
+  if (auto error = targaLayout(first, bands.front().file, width, height, rowsHeld(bands.front(), height), frame))
+    return error;
+  // The first band's header and what follows its pixels, around the whole image's rows.
+  const std::size_t pixelBytes = frame.rowBytes * static_cast<std::size_t>(height);
+  std::string joined = first.substr(0, frame.pixels);
+  joined.append(pixelBytes, '\0');
+  joined.append(first, frame.end);
   for (const BandImage& band : bands) {
     std::string bytes;
     if (auto error = readBytes(band.file, bytes)) return error;
     TargaLayout layout;
-    if (auto error = targaLayout(bytes, band.file, width, height, layout)) return error;
+    if (auto error = targaLayout(bytes, band.file, width, height, rowsHeld(band, height), layout)) return error;
     if (layout.rowBytes != frame.rowBytes || layout.topFirst != frame.topFirst)
       return band.file.filename().string() + " has another pixel layout than the first band";
     for (int row = band.rows.first - 1; row < band.rows.last && row < height; ++row) {
-      const std::size_t fileRow = static_cast<std::size_t>(frame.topFirst ? row : height - 1 - row);
-      joined.replace(frame.pixels + fileRow * frame.rowBytes, frame.rowBytes, bytes,
-                     layout.pixels + fileRow * layout.rowBytes, layout.rowBytes);
+      const int fileRow = frame.topFirst ? row : height - 1 - row;
+      // A cut band holds its rows from its first in the file's order.
+      const int heldRow = !band.onlyItsRows ? fileRow : frame.topFirst ? row - (band.rows.first - 1) : band.rows.last - 1 - row;
+      joined.replace(frame.pixels + static_cast<std::size_t>(fileRow) * frame.rowBytes, frame.rowBytes, bytes,
+                     layout.pixels + static_cast<std::size_t>(heldRow) * layout.rowBytes, layout.rowBytes);
     }
   }
   return writeWhole(target, joined);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -142,6 +143,56 @@ std::vector<RenderBand> splitRows(int height, int count) {
     bands.push_back({firstBlock * kBlockRows + 1, std::min(height, endBlock * kBlockRows)});
   }
   return bands;
+}
+
+std::vector<RenderBand> balanceRows(int height, int count, const std::vector<MeasuredRows>& measured) {
+  const int blocks = std::max(1, (height + kBlockRows - 1) / kBlockRows);
+  count = std::clamp(count, 1, blocks);
+  std::vector<double> blockCost(static_cast<std::size_t>(blocks), 0.0);
+  for (const MeasuredRows& slice : measured) {
+    const int rows = slice.rows.last - slice.rows.first + 1;
+    if (rows <= 0 || !(slice.cost >= 0)) return splitRows(height, count);
+    for (int b = 0; b < blocks; ++b) {
+      const int overlap = std::min(slice.rows.last, (b + 1) * kBlockRows) - std::max(slice.rows.first, b * kBlockRows + 1) + 1;
+      if (overlap > 0) blockCost[static_cast<std::size_t>(b)] += slice.cost * overlap / rows;
+    }
+  }
+  std::vector<double> before(static_cast<std::size_t>(blocks) + 1, 0.0);  // the cost of blocks 0..b-1
+  for (int b = 0; b < blocks; ++b) before[b + 1] = before[b] + blockCost[b];
+  const double total = before.back();
+  if (measured.empty() || !(total > 0)) return splitRows(height, count);
+  // Each cut at the block edge nearest to its share of the cost, leaving a block for every band after it.
+  std::vector<RenderBand> bands;
+  int start = 0;
+  for (int k = 1; k <= count; ++k) {
+    int end = blocks;
+    if (k < count) {
+      const double target = total * k / count;
+      end = start + 1;
+      for (int e = start + 1; e <= blocks - (count - k); ++e)
+        if (std::abs(before[e] - target) < std::abs(before[end] - target)) end = e;
+    }
+    bands.push_back({start * kBlockRows + 1, std::min(height, end * kBlockRows)});
+    start = end;
+  }
+  return bands;
+}
+
+CostProbe costProbe(int width, int height, int maxSlices) {
+  constexpr int kScale = 8;
+  CostProbe probe;
+  probe.width = std::max(1, (width + kScale / 2) / kScale);
+  probe.height = std::max(1, (height + kScale / 2) / kScale);
+  // At least two rows of the small image a slice: POV-Ray takes +er1 for the whole height.
+  const int slices = std::min(maxSlices, probe.height / 2);
+  if (slices < 2) return probe;
+  for (const RenderBand& slice : splitRows(height, slices)) {
+    const int first = (slice.first - 1) * probe.height / height + 1;
+    const int last = std::max(first + 1, slice.last * probe.height / height);
+    probe.slices.push_back(slice);
+    probe.probeRows.push_back({first, std::min(last, probe.height)});
+  }
+  return probe;
 }
 
 std::vector<RenderBand> splitFrames(int first, int last, int count) {
@@ -311,8 +362,7 @@ std::variant<FarmRender, StaysLocal> planFarmRender(const std::vector<std::strin
     // One frame a job: a frame is a whole render, and each job returns the one image it names.
     plan.bands = splitFrames(first, last, last - first + 1);
   } else {
-    const int slots = std::max(1, context.slots);
-    plan.bands = splitRows(height, slots == 1 ? 1 : 2 * slots);
+    plan.bands = splitRows(height, std::max(1, context.slots));
   }
   return plan;
 }

@@ -12,9 +12,11 @@
 //   in the scene or its includes (its bands do not join), no output file (-f), continue trace
 //   (+c), an INI file among the arguments (it may set anything), a partial render of its own,
 //   an image format other than uncompressed Targa and PNG.
-// - About two bands per job slot (one for a single slot): enough to even out rows that take
-//   longer than others, few enough that the fixed cost of a job (a login, POV-Ray's start, the
-//   transfers) stays small beside the render.
+// - One band per job slot. Every band costs POV-Ray's start and, above all, the writing of a
+//   whole-size image (+sr/+er still converts every pixel of the frame: about 2 s at 3840 X 2880),
+//   so more bands than slots cost more than they even out. Rows differ in cost, so bands of equal
+//   height are not equal work: a low-resolution render of the image in slices (costProbe)
+//   measures where the cost lies, and balanceRows cuts bands of equal measured cost.
 #pragma once
 
 #include <filesystem>
@@ -70,6 +72,27 @@ std::variant<FarmRender, StaysLocal> planFarmRender(const std::vector<std::strin
 
 // Whole 32-row blocks of `height` rows shared out over `count` bands, as evenly as they go.
 std::vector<RenderBand> splitRows(int height, int count);
+// The image's cost measured slice by slice: rows `rows` (of the full image) took `cost`.
+struct MeasuredRows {
+  RenderBand rows;
+  double cost = 0;
+};
+
+// Whole 32-row blocks of `height` rows in `count` bands of about the same measured cost (each
+// slice's cost spread evenly over its rows); without usable measures, splitRows.
+std::vector<RenderBand> balanceRows(int height, int count, const std::vector<MeasuredRows>& measured);
+
+// A render of the image at an eighth of its size, in slices of whole blocks, each rendered and
+// timed by itself: `slices` are the full image's rows, `probeRows` the same rows in the small one.
+struct CostProbe {
+  int width = 1;
+  int height = 1;
+  std::vector<RenderBand> slices;
+  std::vector<RenderBand> probeRows;
+};
+// Empty slices when the image is too small to be worth measuring.
+CostProbe costProbe(int width, int height, int maxSlices);
+
 // Frames first..last in `count` runs.
 std::vector<RenderBand> splitFrames(int first, int last, int count);
 

@@ -97,7 +97,12 @@ std::string base64Lines(const std::string& bytes) {
 // The band script, the one file every host receives: it unpacks the scene's files into a
 // folder of the job's own (jobs of two hosts that share a home never meet), runs POV-Ray on
 // one band and says on one line how it went, for the progress reader. Its arguments: the band's
-// number, its first and last row (or its frame), its image.
+// number, its first and last row (or its frame), its image. A Targa band is cut down to its own
+// rows (header, rows, the extension area after the pixels) before it goes back: POV-Ray writes
+// the whole frame for every band, mostly black. With "cost SLICE FIRST LAST WIDTH HEIGHT" it
+// renders those rows of a small image instead, without a file, and says how many rays their
+// trace cast: a measure of their cost that, unlike a time, does not depend on what else the
+// machine runs, and that follows the time of the same rows at full size closely.
 std::string bandScript(const FarmRender& plan, const std::vector<CarriedFile>& files) {
   std::string switches;
   for (const std::string& word : plan.bandSwitches) switches += " " + shellQuote(word);
@@ -110,18 +115,40 @@ std::string bandScript(const FarmRender& plan, const std::vector<CarriedFile>& f
     unpack += "base64 -d > " + shellQuote(file.name) + " <<'RAYDECK-FILE'\n" + base64Lines(file.bytes) + "RAYDECK-FILE\n";
   }
   const std::string fail = std::string("echo \"") + kMarker + " fail $band $where: ";
+  const bool cutTarga = !plan.animation && plan.format == ImageFormat::Targa;
+  const std::string cut =
+      !cutTarga ? std::string()
+                : "id=$(od -An -tu1 -N1 \"$image\") depth=$(od -An -tu1 -j16 -N1 \"$image\") order=$(od -An -tu1 -j17 -N1 \"$image\")\n"
+                  "header=$((18 + id)) row=$((" + std::to_string(plan.width) + " * depth / 8)) height=" +
+                      std::to_string(plan.height) + "\n"
+                  "if [ $((order & 32)) -ne 0 ]; then from=$(($2 - 1)); else from=$((height - $3)); fi\n"
+                  "if [ \"$(wc -c < \"$image\")\" -lt $((header + height * row)) ] ||\n"
+                  "   ! { head -c \"$header\" \"$image\" && tail -c +$((header + from * row + 1)) \"$image\" | head -c $((($3 - $2 + 1) * row)) &&\n"
+                  "       tail -c +$((header + height * row + 1)) \"$image\"; } > band.cut; then\n"
+                  "  cd .. && rm -rf \"$job\"\n"
+                  "  " + fail + "POV-Ray wrote a short image\"\n"
+                  "  exit 1\n"
+                  "fi\n"
+                  "mv band.cut \"$image\"\n";
   return std::string("#!/bin/sh\n") +
          "band=$1 image=$4\n"
          "where=${PARALLEL_SSHLOGIN:-$(hostname)}\n"
          "[ \"$where\" = : ] && where='this machine'\n"
          "job=.raydeck-job$band-$(hostname)-$$\n"
-         "echo \"" + kMarker + " start $band $where\"\n"
+         "[ \"$1\" = cost ] || echo \"" + kMarker + " start $band $where\"\n"
          "if ! command -v povray >/dev/null 2>&1; then\n"
          "  " + fail + "POV-Ray is not installed there (no povray on its PATH)\"\n"
          "  exit 127\n"
          "fi\n"
          "rm -rf \"$job\" && mkdir \"$job\" && cd \"$job\" || { " + fail + "cannot make a work folder\"; exit 1; }\n" +
          unpack +
+         "if [ \"$1\" = cost ]; then\n"
+         "  POVINI=" + kBandIni + " povray" + switches + " +w\"$5\" +h\"$6\" -f +gs +sr\"$3\" +er\"$4\" >povray.log 2>&1\n"
+         "  rays=$(sed -n 's/^Rays: *\\([0-9][0-9]*\\).*/\\1/p' povray.log | tail -n 1)\n"
+         "  cd .. && rm -rf \"$job\"\n"
+         "  [ -n \"$rays\" ] && echo \"" + kMarker + " cost $2 $rays\"\n"
+         "  exit\n"
+         "fi\n"
          "started=$(date +%s)\n"
          "POVINI=" + kBandIni + " povray" + switches + " " + range + " " + output + " >povray.log 2>&1\n"
          "status=$?\n"
@@ -131,7 +158,7 @@ std::string bandScript(const FarmRender& plan, const std::vector<CarriedFile>& f
          "  cd .. && rm -rf \"$job\"\n"
          "  " + fail + "POV-Ray ended with status $status: $error\"\n"
          "  exit 1\n"
-         "fi\n"
+         "fi\n" + cut +
          "mv \"$image\" ../\"$image\" && cd .. && rm -rf \"$job\"\n"
          "echo \"" + kMarker + " done $band $(( $(date +%s) - started )) $where\"\n";
 }
@@ -207,6 +234,57 @@ std::string seconds(std::chrono::steady_clock::duration elapsed) {
   return text;
 }
 
+// Cuts a still's bands to equal cost rather than equal height: a trial render of the image at
+// an eighth of its size, in slices rendered side by side on this machine from the band script,
+// each saying how many rays it cast. Bounded in time; without POV-Ray or `timeout` here,
+// or when a slice does not answer, the bands stay of equal height.
+void balanceBands(FarmRender& plan, const fs::path& work, const std::string& pathVariable,
+                  const BatchEnvironment& environment, Console& console) {
+  constexpr int kSlices = 16;
+  constexpr const char* kLimit = "4";  // seconds
+  if (plan.animation || plan.bands.size() < 2) return;
+  const CostProbe probe = costProbe(plan.width, plan.height, kSlices);
+  const auto timeout = findOnPath("timeout", pathVariable);
+  if (probe.slices.empty() || !timeout || !findOnPath("povray", pathVariable)) return;
+  std::string script = "{\n";
+  for (std::size_t i = 0; i < probe.slices.size(); ++i)
+    script += "sh " + std::string(kBandScript) + " cost " + std::to_string(i + 1) + " " +
+              std::to_string(probe.probeRows[i].first) + " " + std::to_string(probe.probeRows[i].last) + " " +
+              std::to_string(probe.width) + " " + std::to_string(probe.height) + " &\n";
+  script += "wait\n} > ../../costs.txt 2>/dev/null\n";
+  const auto started = std::chrono::steady_clock::now();
+  console.run({timeout->string(), "-k", "1", kLimit, "/bin/sh", "-c", script}, work, environment.entries());
+  std::vector<MeasuredRows> measured(probe.slices.size());
+  std::vector<bool> answered(probe.slices.size(), false);
+  std::istringstream lines(readText(work.parent_path().parent_path() / "costs.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string marker, what;
+    std::size_t slice = 0;
+    double cost = -1;
+    if (words >> marker >> what >> slice >> cost && marker == kMarker && what == "cost" && slice >= 1 &&
+        slice <= probe.slices.size() && cost >= 0) {
+      measured[slice - 1] = {probe.slices[slice - 1], cost};
+      answered[slice - 1] = true;
+    }
+  }
+  if (std::find(answered.begin(), answered.end(), false) != answered.end()) {
+    console.writeLine("farm: the trial render did not finish in " + std::string(kLimit) + " s: the bands are of equal height");
+    return;
+  }
+  // The small image anti-aliases a larger share of its pixels than the full one, so its rays
+  // overstate how much rows differ: measured with woodbox.pov, 70% of its shares and 30% spread
+  // evenly over the rows come within a few per cent of the full-size rays of every eighth.
+  double rays = 0;
+  for (const MeasuredRows& slice : measured) rays += slice.cost;
+  if (rays <= 0) return;
+  for (MeasuredRows& slice : measured)
+    slice.cost = 0.7 * slice.cost / rays + 0.3 * (slice.rows.last - slice.rows.first + 1) / plan.height;
+  plan.bands = balanceRows(plan.height, static_cast<int>(plan.bands.size()), measured);
+  console.writeLine("farm: bands of equal cost, measured by a trial render at 1/8 size in " +
+                    seconds(std::chrono::steady_clock::now() - started));
+}
+
 }  // namespace
 
 FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::path& workspace, const fs::path& folder,
@@ -223,7 +301,7 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     console.writeLine("farm: " + local->reason);
     return FarmOutcome::NotFarmed;
   }
-  const FarmRender& plan = std::get<FarmRender>(planned);
+  FarmRender& plan = std::get<FarmRender>(planned);
   const std::string pathVariable = environment.get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
   const auto parallel = findOnPath("parallel", pathVariable);
   if (!parallel) {
@@ -294,11 +372,15 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
   fs::create_directories(work, ec);
   std::string logins;
   for (const FarmLogin& login : farm->logins) logins += login.login + "\n";
-  if (!read || ec || !writeText(work / kBandScript, bandScript(plan, files)) ||
-      !writeText(*stage / "progress.sh", progressScript(plan, *stage / "failures.txt")) ||
-      !writeText(*stage / "logins.txt", logins)) {
+  if (!read || ec || !writeText(work / kBandScript, bandScript(plan, files)) || !writeText(*stage / "logins.txt", logins)) {
     console.writeLine("farm: cannot read the scene's files or write them into " + stage->string() +
                       ": the render runs on this machine");
+    cleanUp();
+    return FarmOutcome::NotFarmed;
+  }
+  balanceBands(plan, work, pathVariable, environment, console);
+  if (!writeText(*stage / "progress.sh", progressScript(plan, *stage / "failures.txt"))) {
+    console.writeLine("farm: cannot write into " + stage->string() + ": the render runs on this machine");
     cleanUp();
     return FarmOutcome::NotFarmed;
   }
@@ -313,7 +395,7 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
                                 "{ \"$0\" \"$@\"; echo $? > status; } 2>&1 | sh progress.sh", parallel->string(),
                                 "--sshloginfile", "logins.txt", "--controlmaster", "--wd", relative.string(),
                                 "--cleanup", "--retries", std::to_string(farm->logins.size() + 1), "--linebuffer",
-                                "--joblog", "joblog.txt", "--return", mirror + "{4}", "--basefile",
+                                "--joblog", "joblog.txt", "--return", mirror + "{4}", "--transferfile",
                                 mirror + kBandScript};
   for (const char* word : {"-q", "sh", kBandScript, "{1}", "{2}", "{3}", "{4}", ":::"}) argv.push_back(word);
   for (std::size_t i = 0; i < plan.bands.size(); ++i) argv.push_back(std::to_string(i + 1));
@@ -357,7 +439,8 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     }
   } else {
     std::vector<BandImage> bands;
-    for (std::size_t i = 0; i < plan.bands.size(); ++i) bands.push_back({work / images[i], plan.bands[i]});
+    for (std::size_t i = 0; i < plan.bands.size(); ++i)
+      bands.push_back({work / images[i], plan.bands[i], plan.format == ImageFormat::Targa});
     error = joinBands(bands, plan.format, plan.width, plan.height, plan.image);
   }
   cleanUp();

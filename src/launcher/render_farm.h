@@ -6,11 +6,14 @@
 //   only prepares a work folder, builds one command and joins what comes back.
 // - Everything a band needs (the files of the folder POV-Ray runs in and of the scene's folder,
 //   the library folders, the INI file) goes inside the one band script, written into a fresh
-//   folder of this machine's temporary folder and sent from there once per host (--basefile, in the "/./" form) into a fresh work folder
-//   under the remote login's ~/.raydeck-farm; each job unpacks it into a folder of its own. One
-//   file per host keeps the transfers and the clean-up short (GNU parallel sends and removes
-//   base files one after the other), and --cleanup only ever deletes copies: a host that shares
+//   folder of this machine's temporary folder and sent with each job (--transferfile, in the
+//   "/./" form) into a fresh work folder under the remote login's ~/.raydeck-farm; each job
+//   unpacks it into a folder of its own. With one band per job slot, a per-job transfer costs
+//   no more than one per host, and it skips the second GNU parallel that --basefile starts to
+//   send and again to remove base files. --cleanup only ever deletes copies: a host that shares
 //   the user's folders (NFS, a second login on this machine) never loses the user's own files.
+// - A still's bands are cut to equal cost by a short trial render on this machine (see
+//   balanceRows); a Targa band comes back holding only its own rows.
 // - Connections stay open (--controlmaster); a band that fails is tried again on another host
 //   (--retries one more than the hosts), so a lost host costs only its bands.
 // - Progress on the console: which host runs which band, each band's end with the whole image's

@@ -45,7 +45,7 @@ for entry in "MARBLES|marbles.pov|marbles.tga" "COL~O8DC|colonnade_at_dusk.pov|c
   printf '# two hosts\n1/farm1\n1/farm2   # the second\n' > "$ws/farm.txt"
   render_scene "$scene"
   [ -f "$image" ] || fail "no farm image of $scene: $(ls "$ws/images")"
-  grep -q "^farm: 160x100 $host_scene in 4 bands on 2 hosts" "$work/pov.log" || fail "the render of $scene was not split in 4 bands"
+  grep -q "^farm: 160x100 $host_scene in 2 bands on 2 hosts" "$work/pov.log" || fail "the render of $scene was not split in 2 bands, one per job slot"
   grep -q "^farm: band .* runs on farm1" "$work/pov.log" || fail "farm1 ran no band of $scene"
   grep -q "^farm: band .* runs on farm2" "$work/pov.log" || fail "farm2 ran no band of $scene"
   grep -q "100 of 100 rows (100%)" "$work/pov.log" || fail "no progress up to the whole image"
