@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,22 +239,24 @@ std::string seconds(std::chrono::steady_clock::duration elapsed) {
 // an eighth of its size, in slices rendered side by side on this machine from the band script,
 // each saying how many rays it cast. Bounded in time; without POV-Ray or `timeout` here,
 // or when a slice does not answer, the bands stay of equal height.
-void balanceBands(FarmRender& plan, const fs::path& work, const std::string& pathVariable,
+bool balanceBands(FarmRender& plan, const fs::path& work, const std::string& warmUp, const std::string& pathVariable,
                   const BatchEnvironment& environment, Console& console) {
   constexpr int kSlices = 16;
   constexpr const char* kLimit = "4";  // seconds
-  if (plan.animation || plan.bands.size() < 2) return;
+  if (plan.animation || plan.bands.size() < 2) return false;
   const CostProbe probe = costProbe(plan.width, plan.height, kSlices);
   const auto timeout = findOnPath("timeout", pathVariable);
-  if (probe.slices.empty() || !timeout || !findOnPath("povray", pathVariable)) return;
+  if (probe.slices.empty() || !timeout || !findOnPath("povray", pathVariable)) return false;
   std::string script = "{\n";
   for (std::size_t i = 0; i < probe.slices.size(); ++i)
     script += "sh " + std::string(kBandScript) + " cost " + std::to_string(i + 1) + " " +
               std::to_string(probe.probeRows[i].first) + " " + std::to_string(probe.probeRows[i].last) + " " +
               std::to_string(probe.width) + " " + std::to_string(probe.height) + " &\n";
   script += "wait\n} > ../../costs.txt 2>/dev/null\n";
+  if (!writeText(work / "probe.sh", script)) return false;
   const auto started = std::chrono::steady_clock::now();
-  console.run({timeout->string(), "-k", "1", kLimit, "/bin/sh", "-c", script}, work, environment.entries());
+  console.run({"/bin/sh", "-c", warmUp + shellQuote(timeout->string()) + " -k 1 " + kLimit + " sh probe.sh\nwait\n"}, work,
+              environment.entries());
   std::vector<MeasuredRows> measured(probe.slices.size());
   std::vector<bool> answered(probe.slices.size(), false);
   std::istringstream lines(readText(work.parent_path().parent_path() / "costs.txt"));
@@ -270,19 +273,65 @@ void balanceBands(FarmRender& plan, const fs::path& work, const std::string& pat
   }
   if (std::find(answered.begin(), answered.end(), false) != answered.end()) {
     console.writeLine("farm: the trial render did not finish in " + std::string(kLimit) + " s: the bands are of equal height");
-    return;
+    return true;
   }
   // The small image anti-aliases a larger share of its pixels than the full one, so its rays
   // overstate how much rows differ: measured with woodbox.pov, 70% of its shares and 30% spread
   // evenly over the rows come within a few per cent of the full-size rays of every eighth.
   double rays = 0;
   for (const MeasuredRows& slice : measured) rays += slice.cost;
-  if (rays <= 0) return;
+  if (rays <= 0) return true;
   for (MeasuredRows& slice : measured)
     slice.cost = 0.7 * slice.cost / rays + 0.3 * (slice.rows.last - slice.rows.first + 1) / plan.height;
   plan.bands = balanceRows(plan.height, static_cast<int>(plan.bands.size()), measured);
   console.writeLine("farm: bands of equal cost, measured by a trial render at 1/8 size in " +
                     seconds(std::chrono::steady_clock::now() - started));
+  return true;
+}
+
+// The ssh connections a render opens to every host at once, while its trial render runs, and
+// closes at its end: an ssh master per host with its socket in the render's own folder, which
+// GNU parallel's jobs, transfers and returns then share. Only for logins that are a plain
+// [user@]host (GNU parallel's own --controlmaster serves the others), and only where the socket
+// names fit in the length a socket path may have.
+struct SharedConnections {
+  std::vector<std::string> hosts;
+  std::string options;  // ssh's options for them
+};
+
+std::optional<SharedConnections> sharedConnections(const FarmFile& farm, const fs::path& stage) {
+  const std::string folder = stage.string();
+  const auto plain = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '@' || c == '/';
+    });
+  };
+  // The socket: the folder, "/" and 40 digits of %C, and the 17 characters ssh adds while it makes it.
+  if (!plain(folder) || folder.size() + 58 > 104) return std::nullopt;
+  SharedConnections shared;
+  for (const FarmLogin& login : farm.logins) {
+    std::string host = login.login.substr(login.login.find('/') == std::string::npos ? 0 : login.login.find('/') + 1);
+    if (host == ":") continue;
+    if (!plain(host) || host.find('/') != std::string::npos || host.front() == '-') return std::nullopt;
+    if (std::find(shared.hosts.begin(), shared.hosts.end(), host) == shared.hosts.end()) shared.hosts.push_back(host);
+  }
+  if (shared.hosts.empty()) return std::nullopt;
+  shared.options = "-o ControlMaster=auto -o ControlPersist=120 -o ControlPath=" + folder + "/%C";
+  return shared;
+}
+
+// Shell lines that open (in the background) or close (waiting) the shared connections.
+std::string openConnections(const SharedConnections& shared) {
+  std::string lines;
+  for (const std::string& host : shared.hosts)
+    lines += "ssh " + shared.options + " -o BatchMode=yes -o ConnectTimeout=4 " + host + " true </dev/null >/dev/null 2>&1 &\n";
+  return lines;
+}
+
+std::string closeConnections(const SharedConnections& shared) {
+  std::string lines;
+  for (const std::string& host : shared.hosts) lines += "ssh " + shared.options + " -O exit " + host + " >/dev/null 2>&1 &\n";
+  return lines + "wait\n";
 }
 
 }  // namespace
@@ -378,7 +427,9 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
     cleanUp();
     return FarmOutcome::NotFarmed;
   }
-  balanceBands(plan, work, pathVariable, environment, console);
+  const auto shared = sharedConnections(*farm, *stage);
+  const bool opened = balanceBands(plan, work, shared ? openConnections(*shared) : std::string(), pathVariable,
+                                   environment, console) && shared;
   if (!writeText(*stage / "progress.sh", progressScript(plan, *stage / "failures.txt"))) {
     console.writeLine("farm: cannot write into " + stage->string() + ": the render runs on this machine");
     cleanUp();
@@ -393,10 +444,16 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
   const std::string mirror = (work.string() + "/./");
   std::vector<std::string> argv{"/bin/sh", "-c",
                                 "{ \"$0\" \"$@\"; echo $? > status; } 2>&1 | sh progress.sh", parallel->string(),
-                                "--sshloginfile", "logins.txt", "--controlmaster", "--wd", relative.string(),
+                                "--sshloginfile", "logins.txt", "--wd", relative.string(),
                                 "--cleanup", "--retries", std::to_string(farm->logins.size() + 1), "--linebuffer",
                                 "--joblog", "joblog.txt", "--return", mirror + "{4}", "--transferfile",
                                 mirror + kBandScript};
+  if (opened) {
+    argv.push_back("--ssh");
+    argv.push_back("ssh " + shared->options);
+  } else {
+    argv.push_back("--controlmaster");
+  }
   for (const char* word : {"-q", "sh", kBandScript, "{1}", "{2}", "{3}", "{4}", ":::"}) argv.push_back(word);
   for (std::size_t i = 0; i < plan.bands.size(); ++i) argv.push_back(std::to_string(i + 1));
   argv.push_back(":::+");
@@ -411,6 +468,7 @@ FarmOutcome renderOnFarm(const std::vector<std::string>& povrayWords, const fs::
                     " on " + counted(farm->logins.size(), "host") + " (" +
                     counted(static_cast<std::size_t>(farm->totalSlots()), "job slot") + ")");
   console.run(argv, *stage, environment.entries());
+  if (opened) console.run({"/bin/sh", "-c", closeConnections(*shared)}, *stage, environment.entries());
 
   std::vector<std::string> missing;
   for (std::size_t i = 0; i < plan.bands.size(); ++i) {
