@@ -4,7 +4,9 @@
 # machine with one work thread, then on farms of 1, 2, 4 and 8 loopback ssh hosts (one job slot
 # and one POV-Ray work thread each), every figure measured in this run. Goals: a speed-up of at
 # least 0.8 x N up to the cores this machine has, and a 1-host farm within 10% of the local
-# render. Not part of the test command; run it by hand after building:
+# render. Beside each farm, the same render run N times at once on this machine without a farm
+# shows the ceiling the machine itself sets (N processes side by side each run slower than one
+# alone: shared caches and memory). Not part of the test command; run it by hand after building:
 #   bench/farm_bench.sh [BUILD-DIR]      (FARM_BENCH_SIZE="+w1600 +h1200" for a quicker run,
 #   FARM_BENCH_HOSTS="4 8" for some farms only, FARM_BENCH_LINES=1 for the farm's own lines)
 set -euo pipefail
@@ -43,11 +45,25 @@ timed_render() {
   echo "$end - $start" | bc
 }
 
+# side_by_side N: N one-thread renders of the scene at once, straight with POV-Ray; the wall time.
+side_by_side() {
+  local start end i
+  start=$(date +%s.%N)
+  for i in $(seq 1 "$1"); do
+    (cd "$ws" && povray +iscene/woodbox.pov +o"$work/side$i.tga" +ft -c +x -v -d +q9 +a0.3 $size +wt1 >/dev/null 2>&1 </dev/null) &
+  done
+  wait
+  end=$(date +%s.%N)
+  rm -f "$work"/side*.tga
+  echo "$end - $start" | bc
+}
+
 cores=$(nproc)
 echo "farm benchmark: woodbox.pov $size +a0.3 +q9, this machine has $cores cores (shared with whatever else runs)"
 local_time=$(timed_render)
 reference=$(tga_pixels "$ws/images/bench.tga")
 printf '%-22s %8s s\n' "local, one thread" "$local_time"
+[ -n "${FARM_BENCH_NO_CEILING:-}" ] || alone=$(side_by_side 1)
 started=0
 for n in $hosts_list; do
   while [ "$started" -lt "$n" ]; do
@@ -65,6 +81,10 @@ for n in $hosts_list; do
   line=$(printf '%-22s %8s s   speed-up %5s x   goal %5s x' "farm of $n host(s)" "$t" "$speedup" "$goal")
   if [ "$n" -eq 1 ]; then
     line+=$(printf '   overhead %s%% (goal under 10%%)' "$(echo "scale=1; ($t - $local_time) * 100 / $local_time" | bc)")
+  fi
+  if [ -z "${FARM_BENCH_NO_CEILING:-}" ]; then
+    together=$(side_by_side "$n")
+    line+=$(printf '   (%s renders at once here: %s s, ceiling %s x)' "$n" "$together" "$(echo "scale=2; $n * $alone / $together" | bc)")
   fi
   echo "$line"
 done

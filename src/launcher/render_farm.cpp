@@ -276,13 +276,14 @@ bool balanceBands(FarmRender& plan, const fs::path& work, const std::string& war
     return true;
   }
   // The small image anti-aliases a larger share of its pixels than the full one, so its rays
-  // overstate how much rows differ: measured with woodbox.pov, 70% of its shares and 30% spread
-  // evenly over the rows come within a few per cent of the full-size rays of every eighth.
+  // overstate how much rows differ, and a band's time differs less than its rays do: measured
+  // with woodbox.pov on 2, 4 and 8 hosts, the bands' times follow half its shares and half an
+  // even spread over the rows best.
   double rays = 0;
   for (const MeasuredRows& slice : measured) rays += slice.cost;
   if (rays <= 0) return true;
   for (MeasuredRows& slice : measured)
-    slice.cost = 0.7 * slice.cost / rays + 0.3 * (slice.rows.last - slice.rows.first + 1) / plan.height;
+    slice.cost = 0.5 * slice.cost / rays + 0.5 * (slice.rows.last - slice.rows.first + 1) / plan.height;
   plan.bands = balanceRows(plan.height, static_cast<int>(plan.bands.size()), measured);
   console.writeLine("farm: bands of equal cost, measured by a trial render at 1/8 size in " +
                     seconds(std::chrono::steady_clock::now() - started));

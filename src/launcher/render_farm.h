@@ -14,8 +14,10 @@
 //   the user's folders (NFS, a second login on this machine) never loses the user's own files.
 // - A still's bands are cut to equal cost by a short trial render on this machine (see
 //   balanceRows); a Targa band comes back holding only its own rows.
-// - Connections stay open (--controlmaster); a band that fails is tried again on another host
-//   (--retries one more than the hosts), so a lost host costs only its bands.
+// - Connections stay open: an ssh master per host, opened to all hosts at once while the trial
+//   render runs and closed at the end (GNU parallel's --controlmaster, which opens each with the
+//   host's first job, where they cannot be shared so); a band that fails is tried again on
+//   another host (--retries one more than the hosts), so a lost host costs only its bands.
 // - Progress on the console: which host runs which band, each band's end with the whole image's
 //   share done, the total time; a band that fails on every try fails the render with a message
 //   naming the host and POV-Ray's error, and no image is written.

@@ -4,7 +4,7 @@
 # render on this machine: RENDER of the starter scene (Targa header and pixels), a scene chosen
 # by its DOS alias, one whose name holds a blank, a workspace whose folder holds a blank, and a PNG render with this machine
 # (":") as one of the hosts (decoded pixels), an animation by frames. The scenes and includes are all still there, and
-# neither this machine nor the hosts keep a work folder.
+# neither this machine nor the hosts keep a work folder, nor this machine an ssh connection.
 source "$(dirname "$0")/launcher_common.bash"
 source "$(dirname "$0")/farm_common.bash"
 unset DISPLAY WAYLAND_DISPLAY
@@ -46,6 +46,7 @@ for entry in "MARBLES|marbles.pov|marbles.tga" "COL~O8DC|colonnade_at_dusk.pov|c
   render_scene "$scene"
   [ -f "$image" ] || fail "no farm image of $scene: $(ls "$ws/images")"
   grep -q "^farm: 160x100 $host_scene in 2 bands on 2 hosts" "$work/pov.log" || fail "the render of $scene was not split in 2 bands, one per job slot"
+  grep -q "^farm: bands of equal cost, measured by a trial render" "$work/pov.log" || fail "the bands of $scene were not measured"
   grep -q "^farm: band .* runs on farm1" "$work/pov.log" || fail "farm1 ran no band of $scene"
   grep -q "^farm: band .* runs on farm2" "$work/pov.log" || fail "farm2 ran no band of $scene"
   grep -q "100 of 100 rows (100%)" "$work/pov.log" || fail "no progress up to the whole image"
@@ -92,6 +93,9 @@ grep -q "^farm: .* in 3 frames on 2 hosts" "$work/pov.log" || fail "the animatio
 
 [ "$(cd "$ws" && tree_sum scenes; tree_sum include)" = "$before" ] || fail "the scenes or includes changed"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "work folders left on this machine: $(ls -A "$TMPDIR")"
+# The ssh connections each render opened to its hosts are closed (a master is named by its socket).
+left=$(ps -eo pid=,args= | grep -F "$TMPDIR/" | grep -v grep || true)
+[ -z "$left" ] || fail "ssh connections left open: $left"
 for host in farm1 farm2; do
   [ -z "$(ls -A "$farm/home_$host/.raydeck-farm" 2>/dev/null)" ] || fail "work folders left on $host: $(find "$farm/home_$host")"
 done
