@@ -192,9 +192,11 @@ std::optional<std::string> firstCaseTwin(const std::filesystem::path& hostFolder
 
 // The host name of one component within `folder`, or nullopt when it names nothing there.
 // `folderState` is the folder's state when known (for the memo); on return it is the state of
-// what was found when that is a folder whose state the look-up learnt, else empty.
+// what was found when that is a folder whose state the look-up learnt, else empty. `last`: the
+// path's last component, whose own state is not needed.
 std::optional<std::string> findInFolder(const std::filesystem::path& folder, std::string_view component,
-                                        SpellingMemo* memo, std::optional<SpellingMemo::FolderState>& folderState) {
+                                        SpellingMemo* memo, std::optional<SpellingMemo::FolderState>& folderState,
+                                        bool last) {
   const std::string name(component);
   const std::optional<SpellingMemo::FolderState> parentState = std::exchange(folderState, std::nullopt);
   // A component that no DOS name can equal is found by its exact host name first.
@@ -204,9 +206,11 @@ std::optional<std::string> findInFolder(const std::filesystem::path& folder, std
     // (no alias can equal it), so a few look-ups find it with no reading, sorting or aliasing;
     // only a name spelt otherwise on the host needs one pass over the folder.
     const std::string upper = upperCase(component);
+    // While the folder is unchanged, so is every name in it: only a folder on the way needs
+    // looking at, for its own state.
     if (memo && parentState)
       if (const std::string* known = memo->find(folder, upper, *parentState))
-        if (isFileOrFolder(folder / *known, folderState)) return *known;
+        if (last || isFileOrFolder(folder / *known, folderState)) return *known;
     std::optional<std::string> found;
     for (const std::string& spelling : usualSpellings(upper))
       if (isFileOrFolder(folder / spelling, folderState)) {
@@ -341,7 +345,7 @@ std::optional<std::filesystem::path> resolveDosPath(std::string_view dosPath,
       continue;
     }
     if (memo && !hostState && isPlainDosName(component)) isFileOrFolder(host, hostState);
-    if (std::optional<std::string> found = findInFolder(host, component, memo, hostState)) {
+    if (std::optional<std::string> found = findInFolder(host, component, memo, hostState, i + 1 == components.size())) {
       host /= *found;
     } else if (use == PathUse::MayCreate && i + 1 == components.size() && isFolder(host)) {
       host /= lowerCase(component);
