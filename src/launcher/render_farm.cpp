@@ -272,7 +272,7 @@ bool balanceBands(FarmRender& plan, const fs::path& work, const std::string& war
     }
   }
   if (std::find(answered.begin(), answered.end(), false) != answered.end()) {
-    console.writeLine("farm: the trial render did not finish in " + std::string(kLimit) + " s: the bands are of equal height");
+    console.writeLine("farm: the trial render gave no measure within " + std::string(kLimit) + " s: the bands are of equal height");
     return true;
   }
   // The small image anti-aliases a larger share of its pixels than the full one, so its rays
