@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "generator_output.h"
+#include "generator_source.h"
 
 namespace {
 
@@ -30,20 +31,6 @@ struct Glyph {
   bool seen = false;
   std::array<std::string, 5> rows;
 };
-
-bool fail(const std::string& source, int line, const std::string& message) {
-  std::cerr << source << ":" << line << ": " << message << "\n";
-  return false;
-}
-
-bool isIgnored(const std::string& line) {
-  return line.empty() || line[0] == ';' || line.find_first_not_of(" \t\r") == std::string::npos;
-}
-
-std::string trimEnd(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  return text;
-}
 
 // Parses "code N C" and checks that C names code N (the word "blank" names 32).
 bool parseHeader(const std::string& source, int lineNumber, const std::string& line, int& code) {

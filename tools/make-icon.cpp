@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "generator_output.h"
+#include "generator_source.h"
 #include "platform/screen_image.h"
 
 namespace {
@@ -36,18 +37,6 @@ struct IconSource {
   std::array<raydeck::Rgb6, 16> palette = raydeck::kStandardVgaColours;
   std::map<int, std::vector<std::string>> grids;  // size -> rows of cells
 };
-
-bool fail(const std::string& source, int line, const std::string& message) {
-  std::cerr << source << ":" << line << ": " << message << "\n";
-  return false;
-}
-
-std::string trimEnd(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  return text;
-}
-
-bool isIgnored(const std::string& line) { return line.empty() || line[0] == ';'; }
 
 // A whole decimal number in [low, high], or -1.
 int numberIn(const std::string& word, int low, int high) {
