@@ -1,4 +1,5 @@
-// Images for VIEW: a rendered TGA or PNG read into ARGB pixels, and where it goes on the screen.
+// Images for VIEW: a rendered TGA or PNG read into ARGB pixels (fitImage in platform/fit_rect.h
+// says where one goes on the screen).
 //
 // Choices:
 // - Decoding is SDL2_image's. TGA has no magic number, so the type is taken from the name's
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/fit_rect.h"
+
 namespace raydeck::screenhost {
 
 struct RgbImage {
@@ -22,12 +25,6 @@ struct RgbImage {
 // missing or unreadable image.
 RgbImage readImage(const std::filesystem::path& file);
 
-// The largest rectangle of the image's aspect that fits in the area, centred (letterboxed).
-// An empty image or area gives an empty rectangle at the area's centre.
-struct FitRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const FitRect&) const = default;
-};
-FitRect fitImage(int imageWidth, int imageHeight, int areaWidth, int areaHeight);
+// fitImage (platform/fit_rect.h) places such an image in the window.
 
 }  // namespace raydeck::screenhost

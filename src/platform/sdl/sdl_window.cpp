@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fit_rect.h"
 #include "platform/sdl/window_identity.h"
 
 namespace raydeck {
@@ -128,18 +129,8 @@ void SdlWindow::applyLayout() {
   SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
   SDL_RenderSetViewport(renderer_, nullptr);
   // The largest rectangle of the picture's aspect inside the window, centred.
-  if (pictureWidth_ <= 0 || pictureHeight_ <= 0 || width <= 0 || height <= 0) {
-    aspectTarget_ = {width / 2, height / 2, 0, 0};
-    return;
-  }
-  const long long byWidth = static_cast<long long>(width) * pictureHeight_;
-  const long long byHeight = static_cast<long long>(height) * pictureWidth_;
-  int w = width, h = height;
-  if (byWidth > byHeight) w = static_cast<int>(byHeight / pictureHeight_);
-  else h = static_cast<int>(byWidth / pictureWidth_);
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  aspectTarget_ = {(width - w) / 2, (height - h) / 2, w, h};
+  const FitRect fit = fitImage(pictureWidth_, pictureHeight_, width, height);
+  aspectTarget_ = {fit.x, fit.y, fit.width, fit.height};
 }
 
 void SdlWindow::showFrame(std::span<const std::uint32_t> argb) {
